@@ -1,0 +1,32 @@
+# Every third-party library comes from Debian's packages (scripts/setup installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(glm REQUIRED)
+
+if(NOT PS_FUZZ)
+  find_package(SDL2 CONFIG REQUIRED)
+  find_package(SDL2_mixer CONFIG REQUIRED)
+  find_package(SDL2_ttf CONFIG REQUIRED)
+  pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+  pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+  pkg_check_modules(IMGUI IMPORTED_TARGET imgui)
+
+  find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+  foreach(lib Recast Detour DetourCrowd DetourTileCache)
+    find_library(${lib}_LIBRARY NAMES ${lib} REQUIRED)
+    add_library(recast::${lib} UNKNOWN IMPORTED)
+    set_target_properties(recast::${lib} PROPERTIES IMPORTED_LOCATION "${${lib}_LIBRARY}"
+                          INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
+  endforeach()
+
+  if(PS_TESTS)
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+  endif()
+  if(PS_BENCH)
+    find_package(benchmark REQUIRED)
+  endif()
+endif()
