@@ -1,9 +1,15 @@
+# Folder names to leave out of this build tree (a developer's partial build; empty normally).
+set(PS_SKIP_FOLDERS "" CACHE STRING "Folder names skipped by ps_add_subfolders")
+
 # Adds every direct subfolder of the current source folder that has a CMakeLists.txt.
 # Each service, subsystem or test folder owns its own CMakeLists.txt.
 function(ps_add_subfolders)
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
+    if(child IN_LIST PS_SKIP_FOLDERS)
+      continue()
+    endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()
@@ -37,7 +43,7 @@ function(ps_add_subfolders_except)
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
-    if(child IN_LIST ARGN)
+    if(child IN_LIST ARGN OR child IN_LIST PS_SKIP_FOLDERS)
       continue()
     endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)

@@ -1,0 +1,313 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+
+#include "platform/routine/routine_scheduler.h"
+
+namespace pf {
+namespace {
+
+void collect(Object* o, std::vector<Object*>& out) {
+    out.push_back(o);
+    for (Transform* c : o->transform().children()) collect(&c->object(), out);
+}
+
+void stop_routines(Behaviour* b) {
+    if (auto* s = RoutineScheduler::current()) s->stop_all(b);
+}
+
+}  // namespace
+
+World::World() = default;
+
+World::~World() { destroy_all(false); }
+
+Object* World::create_object(std::string name, Object* parent) {
+    auto o = std::make_unique<Object>(*this, std::move(name));
+    Object* raw = o.get();
+    objects_.push_back(std::move(o));
+    if (parent) {
+        raw->transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&raw->transform_);
+        if (parent->loading_) raw->loading_ = true;
+    } else {
+        roots_.push_back(&raw->transform_);
+    }
+    return raw;
+}
+
+std::vector<Object*> World::roots() const {
+    std::vector<Object*> out;
+    for (Transform* t : roots_) out.push_back(&t->object());
+    return out;
+}
+
+Object* World::find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (Transform* t : roots_) {
+        if (t->object().name() != head || t->object().destroy_pending()) continue;
+        if (slash == std::string_view::npos) return &t->object();
+        if (Transform* f = t->find(path.substr(slash + 1))) return &f->object();
+    }
+    return nullptr;
+}
+
+bool World::usable(const Component* c) {
+    const Object& o = c->object();
+    if (o.loading_ || !o.active_in_hierarchy()) return false;
+    if (auto* b = dynamic_cast<const Behaviour*>(c)) return b->enabled();
+    return true;
+}
+
+void World::link_root(Object* o) { roots_.push_back(&o->transform_); }
+void World::unlink_root(Object* o) { std::erase(roots_, &o->transform_); }
+
+void World::keep_on_load(Object* o) {
+    if (o->parent()) o->transform().set_parent(nullptr);
+    if (!is_persistent(o)) persistent_.push_back(o);
+}
+
+bool World::is_persistent(const Object* o) const {
+    return std::find(persistent_.begin(), persistent_.end(), o) != persistent_.end();
+}
+
+void World::component_added(Component* c) {
+    components_.push_back(c);
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (!b || c->object().loading_ || !c->object().active_in_hierarchy()) return;
+    if (!b->awoken_) {
+        b->awoken_ = true;
+        b->Awake();
+    }
+    if (b->enabled_ && !b->destroy_pending()) deliver_enable(b);
+}
+
+void World::deliver_enable(Behaviour* b) {
+    if (b->enable_delivered_) return;
+    b->enable_delivered_ = true;
+    b->OnEnable();
+}
+
+void World::deliver_disable(Behaviour* b) {
+    if (!b->enable_delivered_) return;
+    b->enable_delivered_ = false;
+    b->OnDisable();
+}
+
+void World::behaviour_enabled_changed(Behaviour* b) {
+    Object& o = b->object();
+    if (o.loading_ || !o.active_in_hierarchy()) return;
+    if (b->enabled_) {
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            b->Awake();
+        }
+        if (b->enabled_) deliver_enable(b);
+    } else {
+        deliver_disable(b);
+    }
+}
+
+void World::hierarchy_activity_changed(Object* root, bool was_active) {
+    if (root->loading_) return;
+    const bool now = root->active_in_hierarchy();
+    if (now != was_active) activate_subtree(root, now);
+}
+
+void World::activate_subtree(Object* root, bool became_active) {
+    // Objects whose own flag is off keep their subtree inactive either way.
+    std::vector<Ref<Object>> changed;
+    std::vector<Object*> stack{root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (o != root && !o->active_self_) continue;
+        changed.emplace_back(o);
+        auto& kids = o->transform_.children_;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->object());
+    }
+    for (auto& ref : changed) {
+        Object* o = ref.get();
+        if (!o || o->active_in_hierarchy() != became_active) continue;
+        std::vector<Ref<Behaviour>> behaviours;
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+        for (auto& br : behaviours) {
+            Behaviour* b = br.get();
+            if (!b || b->destroy_pending()) continue;
+            if (o->active_in_hierarchy() != became_active) break;
+            if (became_active) {
+                if (!b->awoken_) {
+                    b->awoken_ = true;
+                    b->Awake();
+                }
+                if (br && b->enabled_ && o->active_in_hierarchy()) deliver_enable(b);
+            } else {
+                deliver_disable(b);
+                stop_routines(b);
+            }
+        }
+    }
+}
+
+void World::begin_loading(Object* o) { o->loading_ = true; }
+
+void World::finish_loading(const std::vector<Object*>& roots) {
+    for (Object* r : roots) {
+        std::vector<Object*> all;
+        collect(r, all);
+        for (Object* o : all) o->loading_ = false;
+    }
+    for (Object* r : roots)
+        if (r->active_in_hierarchy()) activate_subtree(r, true);
+}
+
+template <class F>
+void World::for_each_behaviour(F&& f) {
+    // Behaviours added during the phase wait for the next frame.
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c) continue;
+        auto* b = dynamic_cast<Behaviour*>(c);
+        if (b && b->started_ && b->enabled_ && !b->object().loading_ &&
+            b->object().active_in_hierarchy())
+            f(b);
+    }
+}
+
+void World::run_starts() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        auto* b = dynamic_cast<Behaviour*>(components_[i]);
+        if (!b || b->started_ || !b->enabled_ || b->object().loading_ ||
+            !b->object().active_in_hierarchy())
+            continue;
+        b->started_ = true;
+        b->Start();
+    }
+}
+
+void World::fixed_update() {
+    for_each_behaviour([](Behaviour* b) { b->FixedUpdate(); });
+}
+void World::update() {
+    for_each_behaviour([](Behaviour* b) { b->Update(); });
+}
+void World::late_update() {
+    for_each_behaviour([](Behaviour* b) { b->LateUpdate(); });
+}
+
+void World::application_pause(bool paused) {
+    for_each_behaviour([paused](Behaviour* b) { b->OnApplicationPause(paused); });
+}
+
+void World::application_quit() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(components_[i]))
+            if (b->awoken_) b->OnApplicationQuit();
+}
+
+void World::destroy(Object* o) {
+    if (!o || o->destroy_pending_) return;
+    o->destroy_pending_ = true;
+    pending_objects_.push_back(o);
+}
+
+void World::destroy(Component* c) {
+    if (!c || c->destroy_pending_) return;
+    c->destroy_pending_ = true;
+    pending_components_.push_back(c);
+}
+
+void World::end_of_frame() {
+    // Destroys requested by OnDestroy callbacks are applied in the same pass.
+    while (!pending_objects_.empty() || !pending_components_.empty()) {
+        auto comps = std::move(pending_components_);
+        pending_components_.clear();
+        for (Component* c : comps) {
+            bool alive = false;
+            for (Component* k : components_)
+                if (k == c) alive = true;
+            if (alive) destroy_component_now(c);
+        }
+        auto objs = std::move(pending_objects_);
+        pending_objects_.clear();
+        std::vector<Ref<Object>> refs(objs.begin(), objs.end());
+        for (auto& r : refs)
+            if (Object* o = r.get()) destroy_now(o);
+    }
+    compact();
+}
+
+void World::destroy_component_now(Component* c) {
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        deliver_disable(b);
+        if (b->awoken_) b->OnDestroy();
+        stop_routines(b);
+    }
+    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    dirty_ = true;
+    auto& list = c->object_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void World::destroy_now(Object* root) {
+    std::vector<Object*> all;
+    collect(root, all);
+    for (Object* o : all) o->destroy_pending_ = true;
+    // Deactivation first, then destruction, parents before children.
+    for (Object* o : all)
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) deliver_disable(b);
+    for (Object* o : all)
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (b->awoken_) b->OnDestroy();
+                stop_routines(b);
+            }
+    if (Transform* p = root->transform_.parent_)
+        std::erase(p->children_, &root->transform_);
+    else
+        std::erase(roots_, &root->transform_);
+    std::erase(persistent_, root);
+    for (Object* o : all) {
+        for (auto& c : o->components_)
+            std::replace(components_.begin(), components_.end(), c.get(),
+                         static_cast<Component*>(nullptr));
+    }
+    dirty_ = true;
+    // Children first so no transform outlives its parent's bookkeeping.
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        Object* o = *it;
+        o->components_.clear();
+        auto pos = std::find_if(objects_.begin(), objects_.end(),
+                                [o](auto& p) { return p.get() == o; });
+        if (pos != objects_.end()) {
+            std::swap(*pos, objects_.back());
+            objects_.pop_back();
+        }
+    }
+}
+
+void World::destroy_all(bool keep_persistent) {
+    auto roots = this->roots();
+    for (Object* r : roots) {
+        if (keep_persistent && is_persistent(r)) continue;
+        destroy_now(r);
+    }
+    pending_objects_.clear();
+    pending_components_.clear();
+    compact();
+}
+
+void World::compact() {
+    if (!dirty_) return;
+    std::erase(components_, nullptr);
+    dirty_ = false;
+}
+
+}  // namespace pf
