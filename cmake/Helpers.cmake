@@ -51,3 +51,20 @@ function(ps_add_subfolders_except)
     endif()
   endforeach()
 endfunction()
+
+# ps_add_game_library(NAME LIBS ...) builds one game subsystem from every .cpp of the current
+# folder as an OBJECT library, so each behaviour's static type registration is always linked.
+# Programs and tests link the whole game with ps_game_libraries(<var>).
+function(ps_add_game_library name)
+  cmake_parse_arguments(G "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${G_LIBS})
+  set_property(GLOBAL APPEND PROPERTY PS_GAME_LIBRARIES ${name})
+endfunction()
+
+function(ps_game_libraries out)
+  get_property(libs GLOBAL PROPERTY PS_GAME_LIBRARIES)
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()

@@ -99,6 +99,7 @@ void read_record(const TypeInfo& info, void* self, const nlohmann::json& value, 
         return;
     }
     for (auto& [key, v] : value.items()) {
+        if (key == "$type") continue;  // names the record type of an asset file
         PathScope s(ctx, key);
         const FieldInfo* f = nullptr;
         for (auto& candidate : info.fields)

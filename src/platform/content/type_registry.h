@@ -15,6 +15,7 @@
 #include "platform/content/asset_cache.h"
 #include "platform/content/content_value.h"
 #include "platform/content/load_context.h"
+#include "platform/core/behaviour.h"
 
 namespace pf {
 
@@ -114,7 +115,11 @@ template <class T>
 struct ComponentRegistrar {
     ComponentRegistrar(const char* name, void (*describe)(TypeBuilder<T>&) = nullptr) {
         TypeInfo& info = TypeRegistry::instance().add(name, std::type_index(typeid(T)));
-        info.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+        info.create = []() -> std::unique_ptr<Component> {
+            auto c = std::make_unique<T>();
+            if constexpr (std::is_base_of_v<Behaviour, T>) c->set_callbacks(Behaviour::callbacks_of<T>());
+            return c;
+        };
         info.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
         TypeBuilder<T> b(info);
         if (describe) describe(b);

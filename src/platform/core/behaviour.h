@@ -2,6 +2,9 @@
 // runs its timed routines. Owned by its Object; main thread only.
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
+
 #include "platform/core/component.h"
 #include "platform/routine/routine.h"
 
@@ -42,8 +45,24 @@ public:
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
+    // Which per-frame callbacks a type overrides (so the frame skips the others).
+    enum CallbackBits : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kStart = 8, kAll = 0xFF };
+    template <class T>
+    static constexpr uint8_t callbacks_of() {
+        uint8_t m = 0;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= kUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= kLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= kFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Start), void (Behaviour::*)()>) m |= kStart;
+        return m;
+    }
+    void set_callbacks(uint8_t mask) { callbacks_ = mask; }
+    uint8_t callbacks() const { return callbacks_; }
+
 private:
     friend class World;
+    uint8_t callbacks_ = kAll;
+    bool runnable_ = false;  // started, enabled and active in hierarchy: gets per-frame calls
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

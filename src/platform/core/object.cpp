@@ -11,16 +11,11 @@ Object::~Object() = default;
 
 Transform& Component::transform() const { return object_->transform(); }
 
-bool Object::active_in_hierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->object().active_self_) return false;
-    return true;
-}
-
 void Object::set_active(bool active) {
     if (active == active_self_) return;
     const bool was = active_in_hierarchy();
     active_self_ = active;
+    world_.refresh_activity(this);
     world_.hierarchy_activity_changed(this, was);
 }
 

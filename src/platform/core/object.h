@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/behaviour.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
@@ -28,7 +29,7 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool active_self() const { return active_self_; }
-    bool active_in_hierarchy() const;
+    bool active_in_hierarchy() const { return active_cached_; }
     // Activation callbacks run at once for the whole subtree whose state changes.
     void set_active(bool active);
 
@@ -52,6 +53,7 @@ public:
     T* add_component(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        set_callback_mask(raw);
         attach(std::move(c), nullptr);
         return raw;
     }
@@ -97,6 +99,8 @@ private:
     friend class World;
     friend class Component;
     template <class T>
+    static void set_callback_mask(T* c);
+    template <class T>
     void collect_in_children(std::vector<T*>& out, bool include_inactive) {
         if (!include_inactive && !active_in_hierarchy()) return;
         for (T* t : get_components<T>()) out.push_back(t);
@@ -112,9 +116,16 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_self_ = true;
+    bool active_cached_ = true;  // active in hierarchy, kept up to date by the World
     bool destroy_pending_ = false;
     bool loading_ = false;  // being built by the content loader: callbacks wait
+    size_t world_index_ = 0;  // place in the World's object list
 };
+
+template <class T>
+void Object::set_callback_mask(T* c) {
+    if constexpr (std::is_base_of_v<Behaviour, T>) c->set_callbacks(Behaviour::callbacks_of<T>());
+}
 
 template <class T>
 T* Component::get_component() const {

@@ -101,6 +101,7 @@ bool Transform::set_parent(Transform* parent, bool stays) {
         const glm::vec3 ps = parent_ ? parent_->lossy_scale() : glm::vec3(1);
         local_scale_ = s / glm::max(glm::abs(ps), glm::vec3(1e-9f)) * glm::sign(ps);
     }
+    owner_.world().refresh_activity(&owner_);
     owner_.world().hierarchy_activity_changed(&owner_, was_active);
     return true;
 }

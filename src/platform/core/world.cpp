@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/routine/routine_scheduler.h"
 
@@ -25,11 +26,13 @@ World::~World() { destroy_all(false); }
 Object* World::create_object(std::string name, Object* parent) {
     auto o = std::make_unique<Object>(*this, std::move(name));
     Object* raw = o.get();
+    raw->world_index_ = objects_.size();
     objects_.push_back(std::move(o));
     if (parent) {
         raw->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&raw->transform_);
         if (parent->loading_) raw->loading_ = true;
+        raw->active_cached_ = parent->active_cached_;
     } else {
         roots_.push_back(&raw->transform_);
     }
@@ -72,9 +75,30 @@ bool World::is_persistent(const Object* o) const {
     return std::find(persistent_.begin(), persistent_.end(), o) != persistent_.end();
 }
 
+void World::refresh_activity(Object* root) {
+    std::vector<Object*> stack{root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        Transform* p = o->transform_.parent_;
+        o->active_cached_ = o->active_self_ && (!p || p->object().active_cached_);
+        for (auto& comp : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(comp.get()))
+                b->runnable_ = b->started_ && b->enabled_ && o->active_cached_;
+        for (Transform* c : o->transform_.children_) stack.push_back(&c->object());
+    }
+}
+
 void World::component_added(Component* c) {
     components_.push_back(c);
     auto* b = dynamic_cast<Behaviour*>(c);
+    if (b) {
+        const uint8_t m = b->callbacks_;
+        if (m & Behaviour::kUpdate) updaters_.push_back(b);
+        if (m & Behaviour::kLateUpdate) late_updaters_.push_back(b);
+        if (m & Behaviour::kFixedUpdate) fixed_updaters_.push_back(b);
+        pending_start_.push_back(b);
+    }
     if (!b || c->object().loading_ || !c->object().active_in_hierarchy()) return;
     if (!b->awoken_) {
         b->awoken_ = true;
@@ -97,6 +121,7 @@ void World::deliver_disable(Behaviour* b) {
 
 void World::behaviour_enabled_changed(Behaviour* b) {
     Object& o = b->object();
+    b->runnable_ = b->started_ && b->enabled_ && o.active_cached_;
     if (o.loading_ || !o.active_in_hierarchy()) return;
     if (b->enabled_) {
         if (!b->awoken_) {
@@ -164,43 +189,55 @@ void World::finish_loading(const std::vector<Object*>& roots) {
 }
 
 template <class F>
-void World::for_each_behaviour(F&& f) {
+void World::for_each_behaviour(const std::vector<Behaviour*>& list, F&& f) {
     // Behaviours added during the phase wait for the next frame.
-    const size_t n = components_.size();
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c) continue;
-        auto* b = dynamic_cast<Behaviour*>(c);
-        if (b && b->started_ && b->enabled_ && !b->object().loading_ &&
-            b->object().active_in_hierarchy())
-            f(b);
+        Behaviour* b = list[i];
+        if (b && b->runnable_) f(b);
     }
 }
 
 void World::run_starts() {
-    const size_t n = components_.size();
+    if (pending_start_.empty()) return;
+    const size_t n = pending_start_.size();
+    bool any_left = false;
     for (size_t i = 0; i < n; ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components_[i]);
-        if (!b || b->started_ || !b->enabled_ || b->object().loading_ ||
-            !b->object().active_in_hierarchy())
+        Behaviour* b = pending_start_[i];
+        if (!b) continue;
+        if (b->started_ || !b->enabled_ || b->object().loading_ || !b->object().active_in_hierarchy()) {
+            if (!b->started_) any_left = true;
+            else pending_start_[i] = nullptr;
             continue;
+        }
         b->started_ = true;
-        b->Start();
+        b->runnable_ = true;
+        pending_start_[i] = nullptr;
+        if (b->callbacks_ & Behaviour::kStart) b->Start();
+    }
+    if (!any_left && pending_start_.size() == n) {
+        pending_start_.clear();
+    } else {
+        std::erase(pending_start_, nullptr);
     }
 }
 
 void World::fixed_update() {
-    for_each_behaviour([](Behaviour* b) { b->FixedUpdate(); });
+    for_each_behaviour(fixed_updaters_, [](Behaviour* b) { b->FixedUpdate(); });
 }
 void World::update() {
-    for_each_behaviour([](Behaviour* b) { b->Update(); });
+    for_each_behaviour(updaters_, [](Behaviour* b) { b->Update(); });
 }
 void World::late_update() {
-    for_each_behaviour([](Behaviour* b) { b->LateUpdate(); });
+    for_each_behaviour(late_updaters_, [](Behaviour* b) { b->LateUpdate(); });
 }
 
 void World::application_pause(bool paused) {
-    for_each_behaviour([paused](Behaviour* b) { b->OnApplicationPause(paused); });
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(components_[i]))
+            if (b->started_ && b->enabled_ && b->object().active_in_hierarchy())
+                b->OnApplicationPause(paused);
 }
 
 void World::application_quit() {
@@ -248,8 +285,7 @@ void World::destroy_component_now(Component* c) {
         if (b->awoken_) b->OnDestroy();
         stop_routines(b);
     }
-    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-    dirty_ = true;
+    forget(c);
     auto& list = c->object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
@@ -274,20 +310,15 @@ void World::destroy_now(Object* root) {
     else
         std::erase(roots_, &root->transform_);
     std::erase(persistent_, root);
-    for (Object* o : all) {
-        for (auto& c : o->components_)
-            std::replace(components_.begin(), components_.end(), c.get(),
-                         static_cast<Component*>(nullptr));
-    }
-    dirty_ = true;
+    forget_all(all);
     // Children first so no transform outlives its parent's bookkeeping.
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         Object* o = *it;
         o->components_.clear();
-        auto pos = std::find_if(objects_.begin(), objects_.end(),
-                                [o](auto& p) { return p.get() == o; });
-        if (pos != objects_.end()) {
-            std::swap(*pos, objects_.back());
+        const size_t at = o->world_index_;
+        if (at < objects_.size() && objects_[at].get() == o) {
+            std::swap(objects_[at], objects_.back());
+            objects_[at]->world_index_ = at;
             objects_.pop_back();
         }
     }
@@ -304,9 +335,34 @@ void World::destroy_all(bool keep_persistent) {
     compact();
 }
 
+void World::forget_all(const std::vector<Object*>& objects) {
+    // One pass over each list however many objects go (scene unloads remove thousands).
+    std::unordered_set<const void*> gone;
+    for (Object* o : objects)
+        for (auto& c : o->components_) gone.insert(c.get());
+    if (gone.empty()) return;
+    for (auto& c : components_)
+        if (c && gone.count(c)) c = nullptr;
+    for (auto* list : {&updaters_, &late_updaters_, &fixed_updaters_, &pending_start_})
+        for (auto& b : *list)
+            if (b && gone.count(static_cast<Component*>(b))) b = nullptr;
+    dirty_ = true;
+}
+
+void World::forget(Component* c) {
+    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        for (auto* list : {&updaters_, &late_updaters_, &fixed_updaters_, &pending_start_})
+            std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
+    }
+    dirty_ = true;
+}
+
 void World::compact() {
     if (!dirty_) return;
     std::erase(components_, nullptr);
+    for (auto* list : {&updaters_, &late_updaters_, &fixed_updaters_, &pending_start_})
+        std::erase(*list, nullptr);
     dirty_ = false;
 }
 

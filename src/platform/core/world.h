@@ -79,6 +79,8 @@ public:
     void hierarchy_activity_changed(Object* root, bool was_active);
     void component_added(Component* c);
     void behaviour_enabled_changed(Behaviour* b);
+    // Recomputes the cached active-in-hierarchy flags of a subtree.
+    void refresh_activity(Object* root);
 
 private:
     static bool usable(const Component* c);
@@ -89,11 +91,15 @@ private:
     void destroy_component_now(Component* c);
     void compact();
     template <class F>
-    void for_each_behaviour(F&& f);
+    void for_each_behaviour(const std::vector<Behaviour*>& list, F&& f);
+    void forget(Component* c);
+    void forget_all(const std::vector<Object*>& objects);
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;  // creation order; null where removed
+    // Behaviours by the callbacks they override, in creation order; null where removed.
+    std::vector<Behaviour*> updaters_, late_updaters_, fixed_updaters_, pending_start_;
     std::vector<Object*> pending_objects_;
     std::vector<Component*> pending_components_;
     std::vector<const Object*> persistent_;

@@ -1,0 +1,130 @@
+#include "app/options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parse_int(const char* text, int64_t& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text, &end, 10);
+    if (errno || *end) return false;
+    out = v;
+    return true;
+}
+
+bool parse_double(const char* text, double& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text, &end);
+    if (errno || *end) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+const char* usage_text() {
+    return "usage: pathstrike [options]\n"
+           "  --headless            run without a window (fixed 1/60 s frames)\n"
+           "  --frames N            stop after N frames (headless)\n"
+           "  --seconds S           stop after S seconds of game time (headless)\n"
+           "  --replay FILE         feed the pointer from a replay file (JSON lines)\n"
+           "  --record FILE         write the pointer events of this run to FILE\n"
+           "  --dump-state FILE     write the final state of the world as JSON\n"
+           "  --seed N              seed of the random source (default 1)\n"
+           "  --save-dir DIR        where the progress store and log live\n"
+           "  --data DIR            the packaged data folder (default: ./data)\n"
+           "  --validate            check all content under data/ and exit\n"
+           "  --scene NAME          start in this scene (file under data/scenes or build index)\n"
+           "  --window WxH          window size in pixels (default 540x960)\n"
+           "  --screenshot DIR      write PNG frames into DIR\n"
+           "  --every N             with --screenshot: every N frames (default 60)\n"
+           "  --vox-info FILE       print the models of a .vox file and exit\n"
+           "  --autoplay            let the autoplayer play (with --headless)\n"
+           "  --levels N            with --autoplay: levels to play (default 1)\n"
+           "  --demo                the headless demo (what scripts/play runs without a display)\n"
+           "  --help                this text\n";
+}
+
+bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char*& out) {
+            if (i + 1 >= argc) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        int64_t n = 0;
+        double d = 0;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--validate") o.validate = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--demo") o.demo = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!parse_int(v, n) || n < 0) return error = "--frames expects a whole number >= 0", false;
+            o.frames = n;
+        } else if (a == "--seconds") {
+            if (!value(v)) return false;
+            if (!parse_double(v, d) || d < 0) return error = "--seconds expects a number >= 0", false;
+            o.seconds = d;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!parse_int(v, n)) return error = "--seed expects a whole number", false;
+            o.seed = uint64_t(n);
+        } else if (a == "--every") {
+            if (!value(v)) return false;
+            if (!parse_int(v, n) || n < 1) return error = "--every expects a whole number >= 1", false;
+            o.screenshot_every = int(n);
+        } else if (a == "--levels") {
+            if (!value(v)) return false;
+            if (!parse_int(v, n) || n < 1 || n > 100000) return error = "--levels expects a whole number >= 1", false;
+            o.levels = int(n);
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 || h > 8192)
+                return error = "--window expects WIDTHxHEIGHT, e.g. 540x960", false;
+            o.window_width = w;
+            o.window_height = h;
+        } else if (a == "--replay") {
+            if (!value(v)) return false;
+            o.replay_file = v;
+        } else if (a == "--record") {
+            if (!value(v)) return false;
+            o.record_file = v;
+        } else if (a == "--dump-state") {
+            if (!value(v)) return false;
+            o.dump_state_file = v;
+        } else if (a == "--save-dir") {
+            if (!value(v)) return false;
+            o.save_dir = v;
+        } else if (a == "--data") {
+            if (!value(v)) return false;
+            o.data_dir = v;
+        } else if (a == "--scene") {
+            if (!value(v)) return false;
+            o.scene = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            o.screenshot_dir = v;
+        } else if (a == "--vox-info") {
+            if (!value(v)) return false;
+            o.vox_info_file = v;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+// The command line of the game. Parsing only; main thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+    std::string replay_file;
+    std::string record_file;
+    std::string dump_state_file;
+    uint64_t seed = 1;
+    std::string save_dir;
+    std::string data_dir;
+    bool validate = false;
+    std::string scene;
+    int window_width = 540, window_height = 960;
+    std::string screenshot_dir;
+    int screenshot_every = 60;
+    std::string vox_info_file;
+    bool autoplay = false;
+    int levels = 1;
+    bool demo = false;
+    bool help = false;
+};
+
+// Fills `out`; on a bad command line returns false with `error` saying what was wrong.
+bool parse_options(int argc, char** argv, AppOptions& out, std::string& error);
+const char* usage_text();

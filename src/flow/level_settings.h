@@ -1,0 +1,26 @@
+// On the root of every level template: its type and presentation switches. Behaviour; main
+// thread only.
+#pragma once
+
+#include <string>
+
+#include "flow/level_type.h"
+#include "platform/core/behaviour.h"
+
+class LevelSettings : public pf::Behaviour {
+public:
+    ::LevelType LevelType = ::LevelType::EXECUTE;
+    bool MoveCameraOnXAxis = false;
+    bool FixedDrawPosition = false;
+    std::string CustomEnemyMesh;       // mesh asset name; empty: the enemies keep theirs
+    std::string CustomEnemyMaterial;   // material asset name; empty: none
+    std::string CustomEnemyMaterial2;  // optional second material
+    bool EnableEnemySunglasses = true;
+
+    void Awake() override;
+
+    // Hooks for the subsystems that read these settings (camera, enemies); set by them at
+    // start-up so that this folder needs none of theirs.
+    static void (*applyToCamera)(const LevelSettings& settings);
+    static void (*applyToEnemies)(LevelSettings& settings);
+};
