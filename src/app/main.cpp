@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     const std::string data_dir = find_data_folder(opt.data_dir, argv[0]);
     pf::PackagedFiles files(data_dir);
     pf::set_content_reader([&files](const std::string& path, std::string& err) {
-        return files.read_text(path, err);
+        return files.read_text(path, &err);
     });
     if (opt.validate) return run_validate(data_dir);
 
@@ -81,9 +81,8 @@ int main(int argc, char** argv) {
     fs::create_directories(save_dir, ec);
     if (!pf::log_open_file((fs::path(save_dir) / "pathstrike.log").string()))
         pf::log_warning("cannot write the log file in " + save_dir);
-    pf::KeyValueStore store;
-    if (!store.open(save_dir)) pf::log_warning("progress will not be kept: " + store.last_error());
-    pf::PlayerPrefs::use(&store);
+    std::unique_ptr<pf::KeyValueStore> store = pf::KeyValueStore::open(save_dir);
+    pf::PlayerPrefs::use(store.get());
     Tarsel::LevelManager::EnsureLoaded();
 
     pf::EngineOptions eo;
@@ -91,7 +90,7 @@ int main(int argc, char** argv) {
     eo.seed = opt.seed;
     eo.data_dir = data_dir;
     pf::Engine engine(eo);
-    engine.on_pause_or_quit.push_back([&store] { store.save(); });
+    engine.on_pause_or_quit.push_back([&store] { store->save(); });
 
     pf::LoadContext build_ctx("build.json");
     if (!engine.scenes().read_build_list(build_ctx)) {
@@ -158,6 +157,7 @@ int main(int argc, char** argv) {
     std::printf("headless: %lld frames, %.2f game seconds, scene %s, state hash %016llx\n",
                 (long long)pf::Time::frame_count(), pf::Time::time(),
                 engine.scenes().active_scene_name().c_str(), (unsigned long long)hash);
-    store.save();
+    store->save();
+    pf::PlayerPrefs::use(nullptr);
     return 0;
 }
