@@ -79,6 +79,13 @@ struct ContentValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static nlohmann::json write(T v) { return v; }
 };
 
+// Free-form JSON (operation arguments) is kept as it is.
+template <>
+struct ContentValue<nlohmann::json> {
+    static void read(const nlohmann::json& v, nlohmann::json& out, LoadContext&) { out = v; }
+    static nlohmann::json write(const nlohmann::json& v) { return v; }
+};
+
 template <>
 struct ContentValue<std::string> {
     static void read(const nlohmann::json& v, std::string& out, LoadContext& ctx);
@@ -133,12 +140,14 @@ struct ContentValue<std::vector<T>> {
         out.resize(v.size());
         for (size_t i = 0; i < v.size(); ++i) {
             PathScope s(ctx, i);
-            T value{};
-            ContentValue<T>::read(v[i], value, ctx);
-            if constexpr (std::is_same_v<T, bool>)
+            if constexpr (std::is_same_v<T, bool>) {
+                bool value = false;
+                ContentValue<bool>::read(v[i], value, ctx);
                 out[i] = value;
-            else
-                out[i] = std::move(value);
+            } else {
+                // In place: references resolved later point at the element itself.
+                ContentValue<T>::read(v[i], out[i], ctx);
+            }
         }
     }
     static nlohmann::json write(const std::vector<T>& v) {

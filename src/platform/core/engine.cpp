@@ -53,6 +53,7 @@ void Engine::frame(double real_seconds) {
     }
     // 4. Per-frame callbacks.
     world_.run_starts();
+    for (auto* s : systems_) s->early_update();
     world_.update();
     for (auto* s : systems_) s->update();
     // 5. Routines.

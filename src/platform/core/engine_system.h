@@ -8,6 +8,7 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     virtual void fixed_step() {}     // after the fixed-step callbacks: step and deliver events
+    virtual void early_update() {}   // before per-frame callbacks (interface pointer events)
     virtual void update() {}         // after per-frame callbacks, before routines
     virtual void late_update() {}    // after late callbacks (animation poses, cameras)
     virtual void render() {}         // draw the scene and the interface, mix audio
