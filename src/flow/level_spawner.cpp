@@ -12,7 +12,7 @@ void LevelSpawner::Awake() {
         pf::log_error("LevelSpawner has no level catalogue");
         return;
     }
-    const LevelData& data = *levelData;
+    const LevelData& data = *levelData.get();
     const int mission = pf::PlayerPrefs::GetInt("CurrentMission", 0);
     const pf::Template* level = nullptr;
     bool isTutorial = false;

@@ -1,0 +1,209 @@
+// Voxel meshing, collapse and removal against plain reference versions timed in the same run.
+// Each benchmark's name says what it measures; compare a builder with "textbook" of the same
+// model. Quad counts are checked against the textbook mesher before timing.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <queue>
+#include <string>
+
+#include "grid_fixtures.h"
+#include "reference_algorithms.h"
+#include "voxel/collapse.h"
+#include "voxel/destruction.h"
+#include "voxel/mesh_builder.h"
+#include "voxel/mesh_builder_parallel.h"
+#include "voxel/mesh_builder_safe.h"
+#include "voxel/nearest_voxel.h"
+
+using fixtures::Coloring;
+using fixtures::Shape;
+
+namespace {
+
+const VoxelData& Model(int n, Shape s, Coloring c) {
+    static std::map<std::tuple<int, int, int>, VoxelData> cache;
+    auto key = std::make_tuple(n, int(s), int(c));
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, fixtures::Make({n, n, n}, s, c, 7, 0.5)).first;
+    return it->second;
+}
+
+enum class Builder { Textbook, Safe, Normal, NormalParallel, Fast, FastParallel };
+const char* kBuilderNames[] = {"textbook", "safe", "normal", "normal_par", "fast", "fast_par"};
+
+std::size_t BuildOnce(Builder b, const VoxelData& g) {
+    const glm::ivec4 len = voxel::MeshArrayLength(g.CellCount());
+    std::optional<VoxelMesh> m;
+    switch (b) {
+        case Builder::Textbook: {
+            const auto quads = reference::GreedyMesh(g);
+            VoxelMesh mesh = AssembleMesh(quads.data(), quads.size(), true);
+            return mesh.vertices.size() / 4;
+        }
+        case Builder::Safe: {
+            MeshBuilderSafe s;
+            s.StartMeshDrawing(g);
+            m = s.GetVoxelObject(true);
+            break;
+        }
+        case Builder::Normal:
+        case Builder::NormalParallel: {
+            MeshBuilder s;
+            s.StartMeshDrawing(g, len, pf::jobs::Allocator::Persistent,
+                               b == Builder::NormalParallel);
+            m = s.GetVoxelObject(true);
+            break;
+        }
+        default: {
+            MeshBuilderParallel s;
+            s.StartMeshDrawing(g, len, pf::jobs::Allocator::Persistent, b == Builder::FastParallel);
+            m = s.GetVoxelObject(true);
+            break;
+        }
+    }
+    return m ? m->vertices.size() / 4 : 0;
+}
+
+void BM_Mesh(benchmark::State& state, int n, Shape s, Coloring c, Builder b) {
+    const VoxelData& g = Model(n, s, c);
+    const std::size_t expected = reference::GreedyMesh(g).size();
+    if (BuildOnce(b, g) != expected) {
+        state.SkipWithError("quad count differs from the textbook mesher");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(BuildOnce(b, g));
+    state.counters["quads"] = static_cast<double>(expected);
+}
+
+// A plain flood fill (queue, visited flags) as the linear reference for collapse.
+std::vector<int> FloodFill(const std::vector<int>& cells, const glm::ivec3& size) {
+    std::vector<int> out;
+    std::vector<bool> seen(cells.size(), false);
+    for (int start = 0; start < static_cast<int>(cells.size()); ++start) {
+        if (cells[start] != 1 || seen[start]) continue;
+        if (!out.empty()) out.push_back(-1);
+        std::queue<int> q;
+        q.push(start);
+        seen[start] = true;
+        while (!q.empty()) {
+            const int c = q.front();
+            q.pop();
+            out.push_back(c);
+            const int x = c % size.x, y = c / size.x % size.y, z = c / (size.x * size.y);
+            for (int k = 0; k < 6; ++k) {
+                int p[3] = {x, y, z};
+                p[k % 3] += k > 2 ? -1 : 1;
+                if (p[0] < 0 || p[1] < 0 || p[2] < 0 || p[0] >= size.x || p[1] >= size.y ||
+                    p[2] >= size.z)
+                    continue;
+                const int nb = p[0] + (p[1] + p[2] * size.y) * size.x;
+                if (cells[nb] == 1 && !seen[nb]) {
+                    seen[nb] = true;
+                    q.push(nb);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<int> CollapseCells(int n, int kind) {
+    VoxelData g = kind == 2 ? fixtures::Make({n, n, n}, Shape::Random, Coloring::One, 3, 0.3)
+                            : fixtures::Make({n, n, n}, Shape::Solid, Coloring::One);
+    if (kind == 1) {  // a crater through the top half
+        const glm::vec3 c(n / 2.0f, n / 2.0f, n - 1.0f);
+        for (int i = 0; i < g.CellCount(); ++i) {
+            const glm::vec3 d = glm::vec3(g.Cell(i)) - c;
+            if (d.x * d.x + d.y * d.y + d.z * d.z < n * n * 0.2f) g.Blocks[i].active = false;
+        }
+    }
+    return g.GetVoxels();
+}
+
+void BM_Collapse(benchmark::State& state, int n, int kind, bool reference) {
+    const auto cells = CollapseCells(n, kind);
+    const glm::ivec3 size(n);
+    if (voxel::CollapseComponents(cells, size) != FloodFill(cells, size)) {
+        state.SkipWithError("component order differs from the flood fill");
+        return;
+    }
+    for (auto _ : state) {
+        if (reference)
+            benchmark::DoNotOptimize(FloodFill(cells, size));
+        else
+            benchmark::DoNotOptimize(voxel::CollapseComponents(cells, size));
+    }
+    state.counters["cells"] = static_cast<double>(cells.size());
+}
+
+// 500 voxels removed one by one around a hit on the top face of a 64^3 model.
+void BM_Remove(benchmark::State& state, Shape shape, bool linear) {
+    const VoxelData base = fixtures::Make({64, 64, 64}, shape, Coloring::One, 5, 0.5);
+    const glm::vec3 hit(31.3f, 30.8f, 63.6f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        VoxelData g = base;
+        voxel::NearestVoxelFinder finder;
+        state.ResumeTiming();
+        if (linear) {
+            for (int k = 0; k < 500; ++k) {
+                const int i = voxel::GetNearestVoxelLinear(g, hit, 40.0f);
+                if (i < 0) break;
+                g.Blocks[i] = Voxel();
+            }
+        } else {
+            finder.Rebuild(g);  // once per model; counted here to be fair
+            benchmark::DoNotOptimize(voxel::RemoveNearestVoxels(g, finder, hit, 500, 40.0f));
+        }
+    }
+    state.counters["per_voxel_us"] = benchmark::Counter(
+        500.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void RegisterAll() {
+    const std::pair<Shape, const char*> shapes[] = {{Shape::Solid, "solid"},
+                                                    {Shape::Sphere, "sphere"},
+                                                    {Shape::Terrain, "terrain"},
+                                                    {Shape::Random, "noise50"},
+                                                    {Shape::Checker, "checker"}};
+    for (int n : {32, 64, 128})
+        for (auto [shape, sname] : shapes)
+            for (Coloring c : {Coloring::One, Coloring::PerVoxel})
+                for (int b = 0; b < 6; ++b) {
+                    const std::string name =
+                        std::string("mesh/") + std::to_string(n) + "/" + sname + "/" +
+                        (c == Coloring::One ? "one" : "per_voxel") + "/" + kBuilderNames[b];
+                    benchmark::RegisterBenchmark(name.c_str(), BM_Mesh, n, shape, c, Builder(b))
+                        ->Unit(benchmark::kMicrosecond);
+                }
+    const char* kinds[] = {"solid", "crater", "fill30"};
+    for (int n : {32, 64})
+        for (int k = 0; k < 3; ++k)
+            for (bool ref : {true, false}) {
+                const std::string name = std::string("collapse/") + std::to_string(n) + "/" +
+                                         kinds[k] + "/" + (ref ? "flood_fill" : "components");
+                benchmark::RegisterBenchmark(name.c_str(), BM_Collapse, n, k, ref)
+                    ->Unit(benchmark::kMicrosecond);
+            }
+    for (auto [shape, sname] :
+         {std::pair{Shape::Solid, "solid"}, std::pair{Shape::Sphere, "sphere"}})
+        for (bool linear : {true, false}) {
+            const std::string name =
+                std::string("remove500/64/") + sname + "/" + (linear ? "linear_scan" : "finder");
+            benchmark::RegisterBenchmark(name.c_str(), BM_Remove, shape, linear)
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

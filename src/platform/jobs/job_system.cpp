@@ -1,0 +1,235 @@
+#include "platform/jobs/job_system.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/log/log.h"
+
+namespace pf::jobs {
+
+namespace detail {
+
+struct Task {
+    std::shared_ptr<JobState> state;
+    std::function<void()> run;
+};
+
+struct JobState {
+    std::atomic<int> remaining{0};  // pieces (batches) not finished yet
+    std::atomic<bool> done{false};  // set under the pool lock, read anywhere
+    std::vector<Task> waiting;      // pieces to queue once this job is done (pool lock)
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::JobState;
+using detail::Task;
+
+thread_local bool t_is_worker = false;
+
+int default_worker_count() {
+    const unsigned hw = std::thread::hardware_concurrency();
+    return std::max(1, static_cast<int>(hw) - 1);
+}
+
+class Pool {
+public:
+    ~Pool() {
+        {
+            std::lock_guard lock(mutex_);
+            shutting_down_ = true;
+        }
+        work_cv_.notify_all();
+        for (auto& w : workers_) w.join();
+    }
+
+    // Queues the pieces now, or parks them on `dep` until it is done.
+    void launch(std::vector<Task> pieces, const std::shared_ptr<JobState>& dep) {
+        {
+            std::lock_guard lock(mutex_);
+            start_workers_locked();
+            ++outstanding_;
+            if (dep && !dep->done.load()) {
+                for (auto& p : pieces) dep->waiting.push_back(std::move(p));
+                return;
+            }
+            for (auto& p : pieces) queue_.push_back(std::move(p));
+        }
+        work_cv_.notify_all();
+        done_cv_.notify_all();  // threads helping inside complete() may take the new work
+    }
+
+    void complete(const std::shared_ptr<JobState>& state) {
+        help_until([&] { return state->done.load(); });
+    }
+
+    void complete_all() {
+        help_until([&] { return outstanding_ == 0; });
+    }
+
+    void set_worker_count(int n) {
+        n = std::max(1, n);
+        if (t_is_worker) {
+            log_error("jobs: set_worker_count called from inside a job; ignored");
+            return;
+        }
+        std::vector<std::thread> old;
+        {
+            std::lock_guard lock(mutex_);
+            if (n == count_) return;
+            count_ = n;
+            ++generation_;
+            old.swap(workers_);
+        }
+        work_cv_.notify_all();
+        for (auto& w : old) w.join();
+        std::lock_guard lock(mutex_);
+        if (!queue_.empty() || outstanding_ > 0) start_workers_locked();
+    }
+
+    int worker_count() {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
+
+private:
+    template <class Done>
+    void help_until(Done done) {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            done_cv_.wait(lock, [&] { return done() || !queue_.empty(); });
+            if (done()) return;
+            Task task = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            run(task);
+        }
+    }
+
+    void start_workers_locked() {
+        if (!workers_.empty()) return;
+        const int gen = generation_;
+        for (int i = 0; i < count_; ++i) workers_.emplace_back([this, gen] { worker_loop(gen); });
+    }
+
+    void worker_loop(int gen) {
+        t_is_worker = true;
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            work_cv_.wait(lock,
+                          [&] { return gen != generation_ || !queue_.empty() || shutting_down_; });
+            if (gen != generation_) return;
+            if (queue_.empty()) return;  // shutting down with nothing left to run
+            Task task = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            run(task);
+        }
+    }
+
+    void run(Task& task) {
+        try {
+            if (task.run) task.run();
+        } catch (const std::exception& e) {
+            log_error(std::string("jobs: a job failed: ") + e.what());
+        } catch (...) {
+            log_error("jobs: a job failed with an unknown exception");
+        }
+        task.run = nullptr;  // release captures before signalling completion
+        finish_piece(task.state);
+    }
+
+    void finish_piece(const std::shared_ptr<JobState>& state) {
+        if (state->remaining.fetch_sub(1) != 1) return;
+        bool released = false;
+        {
+            std::lock_guard lock(mutex_);
+            state->done.store(true);
+            --outstanding_;
+            for (auto& p : state->waiting) queue_.push_back(std::move(p));
+            released = !state->waiting.empty();
+            state->waiting.clear();
+        }
+        if (released) work_cv_.notify_all();
+        done_cv_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_cv_;  // workers: work queued, resize or shutdown
+    std::condition_variable done_cv_;  // helpers: a job finished or work was queued
+    std::deque<Task> queue_;
+    std::vector<std::thread> workers_;
+    int count_ = default_worker_count();
+    int generation_ = 0;
+    long outstanding_ = 0;  // jobs scheduled and not yet done
+    bool shutting_down_ = false;
+};
+
+Pool& pool() {
+    static Pool p;
+    return p;
+}
+
+}  // namespace
+
+bool JobHandle::is_completed() const {
+    return !state_ || state_->done.load();
+}
+
+void JobHandle::complete() {
+    if (!state_ || state_->done.load()) return;
+    pool().complete(state_);
+}
+
+JobHandle schedule(std::function<void()> job, JobHandle depends_on) {
+    auto state = std::make_shared<JobState>();
+    state->remaining.store(1);
+    std::vector<Task> pieces;
+    pieces.push_back(Task{state, std::move(job)});
+    pool().launch(std::move(pieces), depends_on.state());
+    return JobHandle(state);
+}
+
+JobHandle schedule_parallel_for(int count, int batch_size, std::function<void(int index)> body,
+                                JobHandle depends_on) {
+    if (count <= 0) return schedule(nullptr, std::move(depends_on));
+    batch_size = std::max(1, batch_size);
+    const int batches = (count - 1) / batch_size + 1;
+    auto state = std::make_shared<JobState>();
+    state->remaining.store(batches);
+    // One shared copy of the body for every batch.
+    auto shared_body = std::make_shared<std::function<void(int)>>(std::move(body));
+    std::vector<Task> pieces;
+    pieces.reserve(batches);
+    for (int b = 0; b < batches; ++b) {
+        const int begin = b * batch_size;
+        const int end = static_cast<int>(std::min<long long>(count, 1LL * begin + batch_size));
+        pieces.push_back(Task{state, [shared_body, begin, end] {
+                                  if (!*shared_body) return;
+                                  for (int i = begin; i < end; ++i) (*shared_body)(i);
+                              }});
+    }
+    pool().launch(std::move(pieces), depends_on.state());
+    return JobHandle(state);
+}
+
+void set_worker_count(int n) {
+    pool().set_worker_count(n);
+}
+int worker_count() {
+    return pool().worker_count();
+}
+void complete_all() {
+    pool().complete_all();
+}
+
+}  // namespace pf::jobs

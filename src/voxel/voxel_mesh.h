@@ -1,0 +1,41 @@
+// Mesh arrays produced by the voxel mesh builders, ready for a run-time mesh: 4 vertices,
+// 4 colours, 4 uvs and 6 indices per quad, in grid units. Owned by whoever takes it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <vector>
+
+#include "voxel/mesh_quad.h"
+
+struct VoxelMesh {
+    std::vector<glm::vec3> vertices;
+    std::vector<std::uint32_t> triangles;
+    std::vector<glm::vec2> uvs;
+    std::vector<glm::vec4> colors;
+    // Index format the owner asked for: 32-bit indices, or 16-bit (at most 65,536 vertices).
+    bool use32BitInt = false;
+    // Axis-aligned bounds of the vertices (both zero for an empty mesh).
+    glm::vec3 boundsMin{0.0f};
+    glm::vec3 boundsMax{0.0f};
+
+    bool Empty() const { return vertices.empty() || triangles.empty(); }
+};
+
+// Most vertices a mesh with 16-bit indices can address.
+inline constexpr std::size_t kMax16BitVertices = 65536;
+
+// Appends one quad: triangles b, b-normal+2, b+normal+2, b+3, b+normal+1, b-normal+1 (b the
+// vertex count before), vertices bottomLeft, bottomRight, topLeft, topRight, the face colour
+// four times and uvs (0,0), (0,1), (1,0), (1,1).
+void AppendQuad(VoxelMesh& mesh, const MeshQuad& quad);
+
+// Arrays for `quads` in order (vertex base 4i, index base 6i) with bounds filled in.
+// `parallel`, when given, runs body(i) for i in [0, count) on several threads and returns when
+// all are done; the quads are then filled in chunks.
+VoxelMesh AssembleMesh(
+    const MeshQuad* quads, std::size_t count, bool use32BitInt,
+    const std::function<void(int, const std::function<void(int)>&)>& parallel = {});

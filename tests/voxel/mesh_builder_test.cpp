@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <tuple>
+
+#include "grid_fixtures.h"
+#include "platform/log/log.h"
+#include "reference_algorithms.h"
+#include "voxel/mesh_builder.h"
+#include "voxel/mesh_builder_parallel.h"
+#include "voxel/mesh_builder_safe.h"
+#include "voxel/mesh_grid.h"
+
+using fixtures::Coloring;
+using fixtures::Shape;
+
+namespace {
+
+// A quad as a sortable key: 12 corner floats, the normal and the colour bits.
+using QuadKey = std::tuple<std::array<float, 12>, int, std::array<std::uint32_t, 4>>;
+
+QuadKey KeyOf(const glm::vec3& bl, const glm::vec3& tl, const glm::vec3& tr, const glm::vec3& br,
+              int normal, const glm::vec4& color) {
+    std::array<float, 12> c{bl.x, bl.y, bl.z, tl.x, tl.y, tl.z, tr.x, tr.y, tr.z, br.x, br.y, br.z};
+    std::array<std::uint32_t, 4> col;
+    std::memcpy(col.data(), &color, sizeof col);
+    return {c, normal, col};
+}
+
+std::vector<QuadKey> Keys(const std::vector<MeshQuad>& quads) {
+    std::vector<QuadKey> keys;
+    for (const MeshQuad& q : quads)
+        keys.push_back(
+            KeyOf(q.bottomLeft, q.topLeft, q.topRight, q.bottomRight, q.mask.normal, q.mask.color));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// Recovers the quads from mesh arrays (vertices bl, br, tl, tr; the triangle order gives the
+// normal), checking the per-quad layout on the way.
+std::vector<QuadKey> Keys(const VoxelMesh& m) {
+    std::vector<QuadKey> keys;
+    EXPECT_EQ(m.vertices.size() % 4, 0u);
+    EXPECT_EQ(m.triangles.size(), m.vertices.size() / 4 * 6);
+    EXPECT_EQ(m.colors.size(), m.vertices.size());
+    EXPECT_EQ(m.uvs.size(), m.vertices.size());
+    for (std::size_t q = 0; q * 4 < m.vertices.size(); ++q) {
+        const std::uint32_t b = static_cast<std::uint32_t>(4 * q);
+        const std::uint32_t* t = &m.triangles[6 * q];
+        int normal = 0;
+        if (t[1] == b + 1 && t[2] == b + 3 && t[3] == b + 3 && t[4] == b + 2 && t[5] == b)
+            normal = 1;
+        else if (t[1] == b + 3 && t[2] == b + 1 && t[3] == b + 3 && t[4] == b && t[5] == b + 2)
+            normal = -1;
+        EXPECT_NE(normal, 0) << "quad " << q << " has an unexpected triangle order";
+        EXPECT_EQ(t[0], b);
+        EXPECT_EQ(m.uvs[b + 1], glm::vec2(0, 1));
+        EXPECT_EQ(m.uvs[b + 2], glm::vec2(1, 0));
+        keys.push_back(KeyOf(m.vertices[b], m.vertices[b + 2], m.vertices[b + 3], m.vertices[b + 1],
+                             normal, m.colors[b]));
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+enum class Kind { Safe, Normal, NormalParallel, Fast, FastParallel };
+
+std::optional<VoxelMesh> Build(Kind kind, const VoxelData& grid, glm::ivec4 lengths,
+                               bool use32 = true) {
+    switch (kind) {
+        case Kind::Safe: {
+            MeshBuilderSafe b;
+            b.StartMeshDrawing(grid);
+            return b.GetVoxelObject(use32);
+        }
+        case Kind::Normal:
+        case Kind::NormalParallel: {
+            MeshBuilder b;
+            b.StartMeshDrawing(grid, lengths, pf::jobs::Allocator::Persistent,
+                               kind == Kind::NormalParallel);
+            return b.GetVoxelObject(use32);
+        }
+        default: {
+            MeshBuilderParallel b;
+            b.StartMeshDrawing(grid, lengths, pf::jobs::Allocator::Persistent,
+                               kind == Kind::FastParallel);
+            return b.GetVoxelObject(use32);
+        }
+    }
+}
+
+const Kind kAllKinds[] = {Kind::Safe, Kind::Normal, Kind::NormalParallel, Kind::Fast,
+                          Kind::FastParallel};
+
+void ExpectAllBuildersMatch(const VoxelData& grid, const std::string& what,
+                            std::optional<glm::ivec4> lengths = std::nullopt) {
+    const auto expected = Keys(reference::GreedyMesh(grid));
+    for (Kind k : kAllKinds) {
+        auto mesh = Build(k, grid, lengths.value_or(voxel::MeshArrayLength(grid.CellCount())));
+        ASSERT_TRUE(mesh) << what;
+        EXPECT_TRUE(Keys(*mesh) == expected)
+            << what << " builder " << static_cast<int>(k) << ": " << mesh->vertices.size() / 4
+            << " quads, reference " << expected.size();
+    }
+}
+
+}  // namespace
+
+TEST(MeshGrid, TransposeMovesEveryBit) {
+    std::uint64_t a[64], t[64];
+    std::mt19937_64 rng(7);
+    for (auto& w : a) w = rng();
+    std::memcpy(t, a, sizeof a);
+    voxel::Transpose64(t);
+    for (int r = 0; r < 64; ++r)
+        for (int c = 0; c < 64; ++c) ASSERT_EQ((a[r] >> c) & 1, (t[c] >> r) & 1) << r << "," << c;
+}
+
+TEST(MeshBuilders, MatchReferenceOnShapesAndColourings) {
+    const glm::ivec3 sizes[] = {{1, 1, 1},    {2, 2, 2},  {5, 5, 5},   {8, 3, 5},  {17, 9, 4},
+                                {33, 33, 33}, {1, 40, 2}, {65, 3, 70}, {130, 2, 3}};
+    const Shape shapes[] = {Shape::Empty,  Shape::Single, Shape::Solid, Shape::Checker,
+                            Shape::Sphere, Shape::Random, Shape::Shell, Shape::Terrain};
+    const Coloring colorings[] = {Coloring::One, Coloring::Few, Coloring::PerVoxel};
+    for (const auto& size : sizes)
+        for (Shape s : shapes)
+            for (Coloring c : colorings) {
+                const auto grid = fixtures::Make(size, s, c, 3);
+                ExpectAllBuildersMatch(grid, fixtures::ShapeName(s) + " " + std::to_string(size.x) +
+                                                 "x" + std::to_string(size.y) + "x" +
+                                                 std::to_string(size.z) + " colouring " +
+                                                 std::to_string(static_cast<int>(c)));
+            }
+}
+
+TEST(MeshBuilders, MatchReferenceOnEveryCubeSizeAndRandomSeeds) {
+    for (int n = 1; n <= 33; ++n) {
+        for (std::uint32_t seed : {11u, 12u}) {
+            const double fill = seed == 11u ? 0.3 : 0.8;
+            const auto grid = fixtures::Make({n, n, n}, Shape::Random, Coloring::Few, seed, fill);
+            ExpectAllBuildersMatch(grid, "random n=" + std::to_string(n));
+        }
+    }
+}
+
+TEST(MeshBuilders, ColourEqualityIsApproximateAndNeverMatchesNaN) {
+    // Colours 1e-6 apart merge; NaN colours never merge, not even with themselves.
+    auto grid = fixtures::Make({6, 4, 3}, Shape::Solid, Coloring::One);
+    for (std::size_t i = 0; i < grid.Blocks.size(); ++i) grid.Blocks[i].color.r += (i % 2) * 1e-6f;
+    ExpectAllBuildersMatch(grid, "near colours");
+    EXPECT_EQ(reference::GreedyMesh(grid).size(), 6u);
+
+    grid.Blocks[grid.Index(0, 0, 0)].color.g = std::numeric_limits<float>::quiet_NaN();
+    grid.Blocks[grid.Index(5, 3, 2)].color = glm::vec4(std::numeric_limits<float>::infinity());
+    ExpectAllBuildersMatch(grid, "NaN and infinite colours");
+}
+
+TEST(MeshBuilders, KnownCountsAndMeshLayout) {
+    // A 2x1x1 bar of one colour: 6 quads; two colours: 10. A solid cube of any size: 6.
+    auto bar = fixtures::Make({2, 1, 1}, Shape::Solid, Coloring::One);
+    auto m = Build(Kind::Safe, bar, voxel::MeshArrayLength(2));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->vertices.size(), 24u);
+    EXPECT_EQ(m->triangles.size(), 36u);
+    EXPECT_EQ(m->boundsMin, glm::vec3(-0.5f));
+    EXPECT_EQ(m->boundsMax, glm::vec3(1.5f, 0.5f, 0.5f));
+    bar.Blocks[1].color = glm::vec4(0, 0, 1, 1);
+    for (Kind k : kAllKinds) {
+        auto two = Build(k, bar, voxel::MeshArrayLength(2));
+        ASSERT_TRUE(two);
+        EXPECT_EQ(two->vertices.size(), 40u);
+    }
+    for (int n : {1, 7, 64}) {
+        auto cube =
+            Build(Kind::FastParallel, fixtures::Make({n, n, n}, Shape::Solid, Coloring::One),
+                  voxel::MeshArrayLength(n * n * n));
+        ASSERT_TRUE(cube);
+        EXPECT_EQ(cube->vertices.size(), 24u) << n;
+    }
+    // Every face of a normal +1 quad keeps the winding (bl, br, tr), (tr, tl, bl).
+    MeshBuilderSafe b;
+    b.StartMeshDrawing(fixtures::Make({1, 1, 1}, Shape::Solid, Coloring::One));
+    auto one = b.GetVoxelObject(false);
+    ASSERT_TRUE(one);
+    EXPECT_FALSE(one->use32BitInt);
+    bool sawPositive = false;
+    for (std::uint32_t q = 0; q < 6; ++q) {
+        const std::uint32_t* t = &one->triangles[6 * q];
+        if (t[1] == 4 * q + 1) {
+            sawPositive = true;
+            EXPECT_EQ(std::vector<std::uint32_t>(t, t + 6),
+                      (std::vector<std::uint32_t>{4 * q, 4 * q + 1, 4 * q + 3, 4 * q + 3, 4 * q + 2,
+                                                  4 * q}));
+        }
+    }
+    EXPECT_TRUE(sawPositive);
+}
+
+TEST(MeshBuilders, TinyCapacityIsNeverOverrun) {
+    // Capacities from zero quads upwards; results must still match and nothing is written past
+    // the buffer (the sanitizer build checks the writes).
+    const auto grid = fixtures::Make({9, 7, 5}, Shape::Checker, Coloring::PerVoxel);
+    for (int quads : {0, 1, 5, 100}) {
+        ExpectAllBuildersMatch(grid, "capacity " + std::to_string(quads),
+                               glm::ivec4(quads * 4, 0, 0, 0));
+    }
+    ExpectAllBuildersMatch(fixtures::Make({1, 1, 1}, Shape::Solid, Coloring::One),
+                           "one cell, default capacity");
+    ExpectAllBuildersMatch(grid, "negative capacity", glm::ivec4(-8, -1, -1, -1));
+}
+
+TEST(MeshBuilders, EmptyGridGivesEmptyMesh) {
+    for (const glm::ivec3 size : {glm::ivec3(0, 0, 0), glm::ivec3(4, 0, 3), glm::ivec3(3, 3, 3)}) {
+        for (Kind k : kAllKinds) {
+            auto m = Build(k, *MakeEmptyGrid(size), voxel::MeshArrayLength(27));
+            ASSERT_TRUE(m);
+            EXPECT_TRUE(m->Empty());
+        }
+    }
+}
+
+TEST(MeshBuilders, FailuresAreLoggedAndGiveNoMesh) {
+    pf::LogCapture cap;
+    VoxelData broken({3, 3, 3}, std::vector<Voxel>(5));
+    for (Kind k : kAllKinds) EXPECT_FALSE(Build(k, broken, voxel::MeshArrayLength(27)));
+    EXPECT_TRUE(cap.contains("ERROR BUILDING MESH! \n"));
+
+    // 16,385 quads need more vertices than 16-bit indices address: refused, 32-bit is fine.
+    cap.clear();
+    auto checker = fixtures::Make({64, 64, 2}, Shape::Checker, Coloring::One);
+    EXPECT_FALSE(Build(Kind::Normal, checker, voxel::MeshArrayLength(64 * 64 * 2), false));
+    EXPECT_TRUE(cap.contains("ERROR BUILDING MESH! \n"));
+    auto big = Build(Kind::Normal, checker, voxel::MeshArrayLength(64 * 64 * 2), true);
+    ASSERT_TRUE(big);
+    EXPECT_GT(big->vertices.size(), kMax16BitVertices);
+}
+
+TEST(MeshBuilders, LifecycleCallsAreSafeInAnyOrder) {
+    MeshBuilderParallel b;
+    EXPECT_TRUE(b.IsCompleted());
+    EXPECT_FALSE(b.GetVoxelObject(true));  // never started
+    b.Dispose();
+    auto grid = fixtures::Make({20, 20, 20}, Shape::Sphere, Coloring::Few);
+    b.StartMeshDrawing(grid, voxel::MeshArrayLength(8000), pf::jobs::Allocator::Persistent, true);
+    grid.Blocks.assign(grid.Blocks.size(), Voxel());  // the live grid may change at once
+    auto m = b.GetVoxelObject(true);
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m->Empty());
+    EXPECT_FALSE(b.GetVoxelObject(true));  // harvested once
+    b.Dispose();
+    b.Dispose();
+    MeshBuilder dropped;  // destroyed while its job may still run
+    dropped.StartMeshDrawing(fixtures::Make({30, 30, 30}, Shape::Random, Coloring::PerVoxel),
+                             voxel::MeshArrayLength(27000));
+}
