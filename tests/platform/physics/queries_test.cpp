@@ -8,7 +8,7 @@ namespace {
 using namespace testing;
 
 // A row of unit boxes along +z at z = 2, 4, 6, ... on alternating layers 0 and 8.
-struct Row : ::testing::Test {
+struct PhysicsRow : ::testing::Test {
     World w;
     std::vector<BodyId> boxes;
     void SetUp() override {
@@ -19,7 +19,7 @@ struct Row : ::testing::Test {
     }
 };
 
-TEST_F(Row, RayCastFindsNearestWithPointNormalDistance) {
+TEST_F(PhysicsRow, RayCastFindsNearestWithPointNormalDistance) {
     auto hit = w.raycast({0, 0, 0}, {0, 0, 2});  // direction need not be unit
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->body, boxes[0]);
@@ -32,7 +32,7 @@ TEST_F(Row, RayCastFindsNearestWithPointNormalDistance) {
     EXPECT_FALSE(w.raycast({0, 0, 0}, {0, 0, 0}));        // no direction
 }
 
-TEST_F(Row, LayerMaskFiltersRayCasts) {
+TEST_F(PhysicsRow, LayerMaskFiltersRayCasts) {
     uint32_t only8 = 1u << 8;
     auto hit = w.raycast({0, 0, 0}, {0, 0, 1}, kInfinity, only8);
     ASSERT_TRUE(hit);
@@ -48,7 +48,7 @@ TEST_F(Row, LayerMaskFiltersRayCasts) {
     EXPECT_EQ(w.raycast({0, 0, 0}, {0, 0, 1}, kInfinity, kAllLayers)->body, boxes[0]);
 }
 
-TEST_F(Row, RayCastIgnoresOrIncludesTriggers) {
+TEST_F(PhysicsRow, RayCastIgnoresOrIncludesTriggers) {
     BodyId zone = make_box(w, {0, 0, 1}, {0.2f, 0.2f, 0.2f}, 0.0f, 0, /*trigger=*/true);
     struct Case {
         QueryTriggers mode;
@@ -72,7 +72,7 @@ TEST_F(Row, RayCastIgnoresOrIncludesTriggers) {
     }
 }
 
-TEST_F(Row, OverlapSphereCounts) {
+TEST_F(PhysicsRow, OverlapSphereCounts) {
     struct Case {
         glm::vec3 center;
         float radius;
@@ -96,7 +96,7 @@ TEST_F(Row, OverlapSphereCounts) {
     EXPECT_TRUE(w.overlap_sphere({0, 0, 0}, -1.0f).empty());
 }
 
-TEST_F(Row, CapsuleAndSphereCastCountsIntoFixedArray) {
+TEST_F(PhysicsRow, CapsuleAndSphereCastCountsIntoFixedArray) {
     RaycastHit hits[10];
     // A capsule standing from y -0.5 to 0.5 swept along +z over the whole row.
     int n = w.capsule_cast({0, -0.5f, 0}, {0, 0.5f, 0}, 0.3f, {0, 0, 1}, 20.0f, hits, 10);
