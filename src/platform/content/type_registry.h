@@ -126,6 +126,17 @@ struct ComponentRegistrar {
     }
 };
 
+// Registers an abstract component type: its fields are inherited by registered subtypes.
+template <class T>
+struct AbstractRegistrar {
+    AbstractRegistrar(const char* name, void (*describe)(TypeBuilder<T>&) = nullptr) {
+        TypeInfo& info = TypeRegistry::instance().add(name, std::type_index(typeid(T)));
+        info.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+        TypeBuilder<T> b(info);
+        if (describe) describe(b);
+    }
+};
+
 // Registers a plain record type (catalogue entries and assets).
 template <class T>
 struct RecordRegistrar {
