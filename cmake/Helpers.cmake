@@ -68,3 +68,14 @@ function(ps_game_libraries out)
   get_property(libs GLOBAL PROPERTY PS_GAME_LIBRARIES)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
+
+# ps_add_component_library(NAME SOURCES ... LIBS ...) builds engine components (types registered
+# by static objects) as an OBJECT library, linked whole into programs and tests through
+# ps_game_libraries like the game subsystems.
+function(ps_add_component_library name)
+  cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} OBJECT ${C_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${C_LIBS})
+  set_property(GLOBAL APPEND PROPERTY PS_GAME_LIBRARIES ${name})
+endfunction()

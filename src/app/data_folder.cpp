@@ -11,7 +11,9 @@ std::string find_data_folder(const std::string& given, const char* argv0) {
     std::error_code ec;
     if (fs::is_regular_file("data/build.json", ec)) return "data";
     // build/<preset>/src/app/pathstrike → the source tree's data/.
-    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+    if (!argv0) argv0 = "/proc/self/exe";
+    fs::path exe = fs::weakly_canonical(fs::read_symlink("/proc/self/exe", ec), ec);
+    if (exe.empty()) exe = fs::weakly_canonical(fs::path(argv0), ec);
     for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
         if (fs::is_regular_file(p / "data" / "build.json", ec)) return (p / "data").string();
     return "data";

@@ -1,62 +1,69 @@
-// Shared state of one mesh build (snapshot, quad buffer, result), held by the builder and by the
-// worker jobs running it. Jobs write it while running; the owner reads it only after completion.
+// State of the mesh builds of one builder (snapshot, per-chunk quad lists, mask scratch, result),
+// shared with the worker jobs running a build. Jobs write it while a build runs; the owner reads
+// it only after the build has finished. Its buffers keep their capacity from build to build.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/jobs/job_handle.h"
 #include "voxel/mesh_grid.h"
+#include "voxel/mesh_packed_quad.h"
+#include "voxel/mesh_scratch.h"
 #include "voxel/voxel_mesh.h"
 
 namespace voxel {
 
-// Buffer capacities for a grid of `cells` cells: (12N, 6N, 12N, 12N), saturating at INT_MAX; the
-// quad buffer of the Normal and Fast builders holds arrayLength.x / 4 = 3N quads.
+// Buffer capacities for a grid of `cells` cells: (12N, 6N, 12N, 12N), saturating at INT_MAX.
+// The Normal and Fast builders take arrayLength.x / 4 = 3N quads as their nominal capacity.
 glm::ivec4 MeshArrayLength(int cells);
+
+// Progress of one build, shared by everyone working on it: the caller and the worker jobs claim
+// chunks of planes from it. A fresh block per build, so a job left over from an earlier build
+// only ever sees its own, finished, block and never touches a later build.
+struct MeshBuildControl {
+    int chunkCount = 0;
+    int laneCount = 0;
+    std::atomic<int> nextChunk{0};
+    std::atomic<int> nextLane{0};
+    std::atomic<int> chunksDone{0};
+    std::atomic<bool> done{false};
+};
 
 struct MeshBuildState {
     MeshGrid grid;
     bool valid = false;
 
-    // Quad-buffer builds: a fixed-capacity buffer filled through one atomic counter. When more
-    // quads turn up than fit, nothing is written past the end: the build meshes again into a
-    // growing list instead.
-    struct FreeDeleter {
-        void operator()(void* p) const { std::free(p); }
-    };
-    std::unique_ptr<MeshQuad[], FreeDeleter> quads;  // raw storage: only written slots touched
-    std::size_t capacity = 0;
+    // Chunk k meshes the planes [chunkFirst[k], chunkFirst[k + 1]) into chunkQuads[k]; the mesh
+    // takes the chunks in order, so the quad order is the plane order whoever ran which chunk.
+    std::vector<int> chunkFirst;
+    std::vector<std::vector<PackedQuad>> chunkQuads;
+    // The build's one shared quad counter: every chunk adds the quads it wrote.
     std::atomic<std::int64_t> quadIndex{0};
-    std::vector<MeshQuad> grown;  // the growing list (Safe builds and overflow)
-    bool usedGrowingList = false;
+    ScratchArray<std::uint64_t> scratch;  // one lane of grid.ScratchWords() per participant
 
-    // Mesh scratch, one lane of grid.ScratchWords() words per concurrently running batch.
-    std::unique_ptr<std::uint64_t[]> scratch;
-    std::size_t lanes = 0;
+    std::optional<VoxelMesh> mesh;  // set by whoever finishes the last chunk
+    std::string error;              // why no mesh was made (logged by the owner)
 
-    std::optional<VoxelMesh> mesh;  // filled by the last job
-    MeshGrid::ForEach parallel;     // set for parallel builds: spreads snapshot and assembly
+    // Splits the planes into chunks (boundaries given as plane numbers, ending at PlaneCount)
+    // and reserves the scratch of `lanes` participants.
+    void Prepare(const std::vector<int>& boundaries, int lanes);
+    // Meshes chunks until none is left; whoever finishes the last one assembles the mesh.
+    void Participate(MeshBuildControl& control);
+    // Drops the snapshot and every buffer.
+    void Release();
 
-    std::uint64_t* Lane(std::size_t lane) { return scratch.get() + lane * grid.ScratchWords(); }
-    void AllocateScratch(std::size_t laneCount);
-    void AllocateQuads(std::size_t capacityQuads);
-    // Writes one quad into the next slot, or only counts it once the buffer is full.
-    void Push(const MeshQuad& q) {
-        const std::int64_t slot = quadIndex.fetch_add(1, std::memory_order_relaxed);
-        if (slot < static_cast<std::int64_t>(capacity)) quads[slot] = q;
-    }
-    // After the quad jobs: re-meshes into the growing list on overflow, then assembles the mesh.
-    void Finish();
-    // Safe builds: every plane into the growing list, then the mesh.
-    void RunGrowing();
+private:
+    void MeshChunk(int chunk, std::uint64_t* lane);
+    void Assemble();
 };
 
-// The part every builder shares: the scheduled handle, harvesting and disposal.
+// The part every builder shares: running a build, harvesting and disposal. A builder may be
+// started again after Dispose (or GetVoxelObject) and then reuses its buffers.
 class MeshBuilderBase {
 public:
     MeshBuilderBase() = default;
@@ -64,23 +71,37 @@ public:
     MeshBuilderBase& operator=(const MeshBuilderBase&) = delete;
     MeshBuilderBase(MeshBuilderBase&&) = default;
     MeshBuilderBase& operator=(MeshBuilderBase&&) = default;
-    // A builder dropped without Dispose waits for its job and frees its buffers.
+    // A builder dropped without Dispose waits for its build and frees its buffers.
     ~MeshBuilderBase() { Dispose(); }
 
-    // True once the scheduled job has finished (true when nothing was started).
-    bool IsCompleted() const { return handle.is_completed(); }
-    // Waits for the job and returns the mesh (16-bit or 32-bit index format), or nothing after a
-    // logged failure: an invalid grid, or more than 65,536 vertices with 16-bit indices.
+    // True once the build has finished (true when nothing was started). Small grids are meshed
+    // inside StartMeshDrawing and report completion at once.
+    bool IsCompleted() const;
+    // Waits for the build (meshing what is left on the calling thread) and returns the mesh
+    // (16-bit or 32-bit index format), or nothing after a logged failure: an invalid grid, no
+    // memory, or more than 65,536 vertices with 16-bit indices. Only the first call yields it.
     std::optional<VoxelMesh> GetVoxelObject(bool use32BitInt);
-    // Waits for the job and frees every buffer. Safe in any state, twice included.
+    // Waits for the build and drops its result. The buffers keep their capacity for the next
+    // build of this builder. Safe in any state, twice included.
     void Dispose();
+    // Dispose, then free every buffer.
+    void ReleaseBuffers();
 
+    // Job handle of the worker jobs of the build in progress (empty for builds done inline).
     pf::jobs::JobHandle handle;
 
 protected:
     // Takes the snapshot; false after logging why the grid cannot be meshed.
-    bool Begin(const VoxelData& grid, bool parallel = false);
+    bool Begin(const VoxelData& grid);
+    // Runs the build: inline for small grids, otherwise on `jobs` workers (the caller helps in
+    // GetVoxelObject). `boundaries` as in MeshBuildState::Prepare.
+    void Launch(const std::vector<int>& boundaries, int jobs);
+    // Meshes what is left on the calling thread and waits until the build has finished.
+    void Wait();
+
     std::shared_ptr<MeshBuildState> state_;
+    std::shared_ptr<MeshBuildControl> control_;
+    bool helped_ = false;  // the calling thread already took part in this build
 };
 
 }  // namespace voxel

@@ -29,16 +29,34 @@ void TransposeRows(const std::uint64_t* src, std::size_t srcStride, int R, int C
     std::uint64_t tile[64];
     for (int rb = 0; rb * 64 < R; ++rb) {
         for (int cb = 0; cb * 64 < C; ++cb) {
+            std::uint64_t any = 0;
             for (int k = 0; k < 64; ++k) {
                 const int r = rb * 64 + k;
                 tile[k] = r < R ? src[static_cast<std::size_t>(r) * srcStride + cb] : 0;
+                any |= tile[k];
             }
-            Transpose64(tile);
+            if (any) Transpose64(tile);  // an empty tile stays all zero
             const int cols = std::min(64, C - cb * 64);
             for (int c = 0; c < cols; ++c)
                 dst[static_cast<std::size_t>(cb * 64 + c) * dstStride + rb] = tile[c];
         }
     }
+}
+
+// Occupancy bits of up to 64 cells in a row.
+inline std::uint64_t PackActive(const Voxel* cell, int n) {
+    std::uint64_t a = 0, b = 0, c = 0, d = 0;
+    if (n == 64) {
+        for (int k = 0; k < 64; k += 4) {
+            a |= std::uint64_t{cell[k].active} << k;
+            b |= std::uint64_t{cell[k + 1].active} << (k + 1);
+            c |= std::uint64_t{cell[k + 2].active} << (k + 2);
+            d |= std::uint64_t{cell[k + 3].active} << (k + 3);
+        }
+        return a | b | c | d;
+    }
+    for (int k = 0; k < n; ++k) a |= std::uint64_t{cell[k].active} << k;
+    return a;
 }
 
 }  // namespace
@@ -56,111 +74,153 @@ void MeshGrid::PlaneOf(int index, int& axis, int& slice) const {
     }
 }
 
-bool MeshGrid::Take(const VoxelData& grid, const ForEach& parallel) {
-    const auto forEach = [&](int count, const std::function<void(int)>& body) {
-        if (parallel)
-            parallel(count, body);
-        else
-            for (int i = 0; i < count; ++i) body(i);
-    };
+void MeshGrid::Release() {
+    for (auto& l : layout_) l.Release();
+    surface_.Release();
+    surface_base_.Release();
+    x_union_.Release();
+    colors_ = {};
+    size_ = lo_ = hi_ = glm::ivec3(0);
+    exposed_ = 0;
+    scratch_words_ = 0;
+    uniform_ = true;
+}
+
+void MeshGrid::ScanLayer(const Voxel* blocks, int z) {
+    const int X = size_.x, Y = size_.y, Wx = words_[2];
+    std::uint64_t* rows = layout_[2].data() + static_cast<std::size_t>(z) * Y * Wx;
+    std::uint64_t* xu = x_union_.data();
+    std::uint64_t layerAny = 0;
+    for (int y = 0; y < Y; ++y) {
+        const Voxel* cell = blocks + (static_cast<std::size_t>(z) * Y + y) * X;
+        std::uint64_t* row = rows + static_cast<std::size_t>(y) * Wx;
+        std::uint64_t rowAny = 0;
+        for (int w = 0; w < Wx; ++w) {
+            const std::uint64_t word = PackActive(cell + w * 64, std::min(64, X - w * 64));
+            row[w] = word;
+            rowAny |= word;
+            xu[w] |= word;
+        }
+        if (rowAny) {
+            lo_.y = std::min(lo_.y, y);
+            hi_.y = std::max(hi_.y, y + 1);
+        }
+        layerAny |= rowAny;
+    }
+    if (layerAny) {
+        lo_.z = std::min(lo_.z, z);
+        hi_.z = z + 1;
+    }
+}
+
+void MeshGrid::SurfaceLayer(const Voxel* blocks, int z) {
+    const int X = size_.x, Y = size_.y, Z = size_.z, Wx = words_[2];
+    const std::size_t layerWords = static_cast<std::size_t>(Y) * Wx;
+    const std::uint64_t* L2 = layout_[2].data();
+    std::uint64_t* surface = surface_.data();
+    std::uint32_t* base = surface_base_.data();
+    std::size_t faces = 0;
+    for (int y = 0; y < Y; ++y) {
+        const std::size_t r = static_cast<std::size_t>(z) * Y + y;
+        const std::uint64_t* row = L2 + r * Wx;
+        const std::uint64_t* ym = y > 0 ? row - Wx : nullptr;
+        const std::uint64_t* yp = y < Y - 1 ? row + Wx : nullptr;
+        const std::uint64_t* zm = z > 0 ? row - layerWords : nullptr;
+        const std::uint64_t* zp = z < Z - 1 ? row + layerWords : nullptr;
+        const Voxel* cells = blocks + r * X;
+        for (int w = 0; w < Wx; ++w) {
+            const std::size_t k = r * Wx + w;
+            base[k] = static_cast<std::uint32_t>(colors_.size());
+            const std::uint64_t occ = row[w];
+            if (occ == 0) {
+                surface[k] = 0;
+                continue;
+            }
+            const std::uint64_t left = (occ << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
+            const std::uint64_t right = (occ >> 1) | (w + 1 < Wx ? row[w + 1] << 63 : 0);
+            const std::uint64_t a = ym ? ym[w] : 0, b = yp ? yp[w] : 0;
+            const std::uint64_t c = zm ? zm[w] : 0, d = zp ? zp[w] : 0;
+            faces += std::popcount(occ & ~left) + std::popcount(occ & ~right) +
+                     std::popcount(occ & ~a) + std::popcount(occ & ~b) + std::popcount(occ & ~c) +
+                     std::popcount(occ & ~d);
+            std::uint64_t surf = occ & ~(left & right & a & b & c & d);
+            surface[k] = surf;
+            const Voxel* cell = cells + w * 64;
+            while (surf) {
+                colors_.push_back(cell[std::countr_zero(surf)].color);
+                surf &= surf - 1;
+            }
+        }
+    }
+    exposed_ += faces;
+}
+
+bool MeshGrid::Take(const VoxelData& grid) {
     if (!grid.IsValid()) return false;
     size_ = grid.Size;
     const int X = size_.x, Y = size_.y, Z = size_.z;
-    // Layout of axis d holds bit rows along u = d + 1: x rows for z, y rows for x, z rows for y.
+    colors_.clear();
+    uniform_ = true;
+    exposed_ = 0;
+    scratch_words_ = 0;
+    lo_ = size_;
+    hi_ = glm::ivec3(0);
+    // Layout of axis d holds bit rows along u = d + 1: y rows for x, z rows for y, x rows for z.
     words_[0] = WordsFor(Y);
     words_[1] = WordsFor(Z);
     words_[2] = WordsFor(X);
+    if (X == 0 || Y == 0 || Z == 0) {
+        lo_ = hi_ = glm::ivec3(0);
+        return true;
+    }
     const int Wx = words_[2];
-    layout_[0].assign(static_cast<std::size_t>(X) * Z * words_[0], 0);
-    layout_[1].assign(static_cast<std::size_t>(Y) * X * words_[1], 0);
-    layout_[2].assign(static_cast<std::size_t>(Z) * Y * Wx, 0);
-    scratch_words_ = 0;
+    const std::size_t rowsX = static_cast<std::size_t>(Z) * Y;
+    layout_[0].Ensure(static_cast<std::size_t>(X) * Z * words_[0]);
+    layout_[1].Ensure(static_cast<std::size_t>(Y) * X * words_[1]);
+    layout_[2].Ensure(rowsX * Wx);
+    surface_.Ensure(rowsX * Wx);
+    surface_base_.Ensure(rowsX * Wx);
+    std::fill_n(x_union_.Ensure(Wx), Wx, 0);
     for (int d = 0; d < 3; ++d) {
         const std::size_t rows = static_cast<std::size_t>(size_[(d + 2) % 3]) * words_[d];
         scratch_words_ = std::max(scratch_words_, 2 * rows);
     }
 
-    // Occupancy along x, straight from the grid, one z layer per task.
-    std::uint64_t* L2 = layout_[2].data();
+    // One pass over the grid, layer by layer: occupancy of layer z, then the surface cells of
+    // layer z - 1 (now that both its neighbour layers are known) and their colours, read while
+    // the layer is still in cache. Per z the (y rows, x bits) matrix transposes into rows x with
+    // bits y for the planes across x.
     const Voxel* blocks = grid.Blocks.data();
-    forEach(Z, [&](int z) {
-        for (int y = 0; y < Y; ++y) {
-            const std::size_t r = static_cast<std::size_t>(z) * Y + y;
-            const Voxel* cell = blocks + r * X;
-            std::uint64_t* row = L2 + r * Wx;
-            for (int w = 0; w < Wx; ++w) {
-                const int n = std::min(64, X - w * 64);
-                std::uint64_t word = 0;
-                for (int b = 0; b < n; ++b) word |= std::uint64_t{cell[w * 64 + b].active} << b;
-                row[w] = word;
-            }
-        }
-    });
+    std::uint64_t* L0 = layout_[0].data();
+    const std::uint64_t* L2 = layout_[2].data();
+    for (int z = 0; z < Z; ++z) {
+        ScanLayer(blocks, z);
+        TransposeRows(L2 + static_cast<std::size_t>(z) * Y * Wx, Wx, Y, X,
+                      L0 + static_cast<std::size_t>(z) * words_[0],
+                      static_cast<std::size_t>(Z) * words_[0]);
+        if (z > 0) SurfaceLayer(blocks, z - 1);
+    }
+    SurfaceLayer(blocks, Z - 1);
+    // Per y the (z rows, x bits) matrix gives rows x with bits z for the planes across y.
+    std::uint64_t* L1 = layout_[1].data();
+    for (int y = 0; y < Y; ++y)
+        TransposeRows(L2 + static_cast<std::size_t>(y) * Wx, static_cast<std::size_t>(Y) * Wx, Z,
+                      X, L1 + static_cast<std::size_t>(y) * X * words_[1], words_[1]);
 
-    // The other two layouts by transposing x rows: per z the (y rows, x bits) matrix gives rows
-    // x with bits y; per y the (z rows, x bits) matrix gives rows x with bits z. Surface cells:
-    // active with at least one empty (or outside) face neighbour.
-    surface_.assign(layout_[2].size(), 0);
-    surface_base_.assign(layout_[2].size(), 0);
-    forEach(std::max(Z, Y), [&](int k) {
-        if (k < Z)
-            TransposeRows(L2 + static_cast<std::size_t>(k) * Y * Wx, Wx, Y, X,
-                          layout_[0].data() + static_cast<std::size_t>(k) * words_[0],
-                          static_cast<std::size_t>(Z) * words_[0]);
-        if (k < Y)
-            TransposeRows(L2 + static_cast<std::size_t>(k) * Wx, static_cast<std::size_t>(Y) * Wx,
-                          Z, X, layout_[1].data() + static_cast<std::size_t>(k) * X * words_[1],
-                          words_[1]);
-        if (k >= Z) return;
-        const int z = k;
-        for (int y = 0; y < Y; ++y) {
-            const std::size_t r = static_cast<std::size_t>(z * Y + y) * Wx;
-            const std::uint64_t* row = L2 + r;
-            const std::uint64_t* ym = y > 0 ? row - Wx : nullptr;
-            const std::uint64_t* yp = y < Y - 1 ? row + Wx : nullptr;
-            const std::uint64_t* zm = z > 0 ? row - static_cast<std::size_t>(Y) * Wx : nullptr;
-            const std::uint64_t* zp = z < Z - 1 ? row + static_cast<std::size_t>(Y) * Wx : nullptr;
-            for (int w = 0; w < Wx; ++w) {
-                const std::uint64_t occ = row[w];
-                std::uint64_t inner = occ;
-                inner &= (occ << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
-                inner &= (occ >> 1) | (w + 1 < Wx ? row[w + 1] << 63 : 0);
-                inner &= ym ? ym[w] : 0;
-                inner &= yp ? yp[w] : 0;
-                inner &= zm ? zm[w] : 0;
-                inner &= zp ? zp[w] : 0;
-                surface_[r + w] = occ & ~inner;
-            }
-        }
-    });
-    std::uint32_t count = 0;
-    for (std::size_t w = 0; w < surface_.size(); ++w) {
-        surface_base_[w] = count;
-        count += static_cast<std::uint32_t>(std::popcount(surface_[w]));
+    if (exposed_ == 0) {
+        lo_ = hi_ = glm::ivec3(0);
+        return true;
     }
-    colors_.resize(count);
-    forEach(Z, [&](int z) {
-        for (int y = 0; y < Y; ++y) {
-            const std::size_t r = static_cast<std::size_t>(z) * Y + y;
-            const Voxel* cell = blocks + r * X;
-            for (int w = 0; w < Wx; ++w) {
-                std::uint64_t surf = surface_[r * Wx + w];
-                std::uint32_t k = surface_base_[r * Wx + w];
-                while (surf) {
-                    const int b = std::countr_zero(surf);
-                    surf &= surf - 1;
-                    colors_[k++] = cell[w * 64 + b].color;
-                }
-            }
+    const std::uint64_t* xu = x_union_.data();
+    for (int w = 0; w < Wx; ++w)
+        if (xu[w]) {
+            lo_.x = std::min(lo_.x, w * 64 + std::countr_zero(xu[w]));
+            hi_.x = std::max(hi_.x, w * 64 + 64 - std::countl_zero(xu[w]));
         }
-    });
-    uniform_ = true;
-    if (!colors_.empty()) {
-        const glm::vec4 first = colors_[0];
-        uniform_ = ColorsEqual(first, first);  // NaN or infinite colours never merge
-        for (std::size_t i = 1; i < colors_.size() && uniform_; ++i)
-            uniform_ = std::memcmp(&colors_[i], &first, sizeof first) == 0;
-    }
+    const glm::vec4 first = colors_[0];
+    uniform_ = ColorsEqual(first, first);  // NaN or infinite colours never merge
+    for (std::size_t i = 1; i < colors_.size() && uniform_; ++i)
+        uniform_ = std::memcmp(&colors_[i], &first, sizeof first) == 0;
     return true;
 }
 

@@ -1,27 +1,29 @@
-// Snapshot of a voxel grid prepared for greedy meshing: occupancy as bit rows along each axis and
-// the colours of the surface cells. Built on the calling thread from the live grid, then read-only,
-// so any number of worker jobs may mesh planes of it at once (each with its own scratch).
+// Snapshot of a voxel grid prepared for greedy meshing: occupancy as 64-bit rows along each axis,
+// the colours of the surface cells only, the occupied bounding box and the count of visible faces.
+// Taken on the calling thread from the live grid in one pass, then read-only, so any number of
+// worker jobs may mesh planes of it at once (each with its own scratch). Storage is kept between
+// snapshots of one owner, so taking a snapshot of a model no larger than before allocates nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <vector>
 
-#include "voxel/mesh_quad.h"
+#include "voxel/mesh_packed_quad.h"
+#include "voxel/mesh_scratch.h"
+#include "voxel/temp_block.h"
 #include "voxel/voxel_data.h"
 
 namespace voxel {
 
 class MeshGrid {
 public:
-    // Runs body(i) for i in [0, count), possibly on several threads, returning when all are done.
-    using ForEach = std::function<void(int count, const std::function<void(int)>& body)>;
-    // Takes the snapshot (layer by layer through `parallel` when given). False (and nothing
-    // meshed later) when the grid is not valid.
-    bool Take(const VoxelData& grid, const ForEach& parallel = {});
+    // Takes the snapshot. False (and nothing meshed later) when the grid is not valid.
+    bool Take(const VoxelData& grid);
+    // Frees every buffer (the snapshot then reads as an empty grid).
+    void Release();
 
     const glm::ivec3& size() const { return size_; }
     // X + Y + Z + 3 planes: for each axis, the slices -1 .. size-1.
@@ -30,9 +32,14 @@ public:
     void PlaneOf(int index, int& axis, int& slice) const;
     // 64-bit words of scratch one MeshPlane call needs.
     std::size_t ScratchWords() const { return scratch_words_; }
+    // Visible cell faces of the grid: no grid meshes into more quads than this.
+    std::size_t ExposedFaces() const { return exposed_; }
+    // Colour of a quad's colour slot.
+    const glm::vec4& Color(std::uint32_t slot) const { return colors_[slot]; }
 
     // Emits every merged quad of the plane between slice s and s + 1 along `axis` through
-    // emit(const MeshQuad&). `scratch` holds ScratchWords() words, owned by the caller.
+    // emit(const PackedQuad&), rows (along v) from 0 and columns (along u) from 0, the faces of
+    // normal -1 first. `scratch` holds ScratchWords() words, owned by the caller.
     template <class Emit>
     void MeshPlane(int axis, int s, std::uint64_t* scratch, Emit&& emit) const;
 
@@ -44,21 +51,26 @@ public:
     }
 
 private:
-    // Colour of the active cell (x, y, z); only valid for cells with a visible face.
-    const glm::vec4& ColorAt(int x, int y, int z) const;
-    const glm::vec4& ColorOnPlane(int axis, int plane, int i, int j) const;
-    template <class Emit>
-    void MergeMask(int axis, int s, int cellPlane, int normal, std::uint64_t* mask,
-                   Emit& emit) const;
+    void ScanLayer(const Voxel* blocks, int z);
+    void SurfaceLayer(const Voxel* blocks, int z);
+    // Colour slot of the active cell (x, y, z); only valid for cells with a visible face.
+    std::uint32_t SlotAt(int x, int y, int z) const;
+    std::uint32_t SlotOnPlane(int axis, int plane, int i, int j) const;
+    template <bool kSingleWord, bool kUniform, class Emit>
+    void MergeMask(int axis, int s, int cellPlane, int normal, int rowFrom, int rowTo,
+                   std::uint64_t* mask, Emit& emit) const;
 
     glm::ivec3 size_{0, 0, 0};
     int words_[3] = {0, 0, 0};  // words per bit row of the layout of each axis (along axis u)
     // layout_[d]: for every slice p along d and row j along v, a bit row along u.
-    std::vector<std::uint64_t> layout_[3];
-    std::vector<std::uint64_t> surface_;       // layout_[2] shape: cells with an empty neighbour
-    std::vector<std::uint32_t> surface_base_;  // surface cells before each word of surface_
-    std::vector<glm::vec4> colors_;            // surface cell colours in index order
-    bool uniform_ = true;                      // every surface colour equal (and comparable)
+    ScratchArray<std::uint64_t> layout_[3];
+    ScratchArray<std::uint64_t> surface_;       // layout_[2] shape: cells with an empty neighbour
+    ScratchArray<std::uint32_t> surface_base_;  // surface cells before each word of surface_
+    ScratchArray<std::uint64_t> x_union_;       // OR of every x row (bounding box along x)
+    std::vector<glm::vec4> colors_;             // surface cell colours in index order
+    bool uniform_ = true;                       // every surface colour equal (and comparable)
+    std::size_t exposed_ = 0;
+    glm::ivec3 lo_{0, 0, 0}, hi_{0, 0, 0};  // occupied cells lie in [lo, hi) on each axis
     std::size_t scratch_words_ = 0;
 };
 

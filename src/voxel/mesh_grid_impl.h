@@ -1,6 +1,7 @@
 // Template part of mesh_grid.h (greedy merge of one plane).
 #pragma once
 
+#include <algorithm>
 #include <bit>
 
 namespace voxel {
@@ -49,64 +50,82 @@ inline int RunLength(const std::uint64_t* row, int i, int limit) {
 
 }  // namespace bits
 
-inline const glm::vec4& MeshGrid::ColorAt(int x, int y, int z) const {
+inline std::uint32_t MeshGrid::SlotAt(int x, int y, int z) const {
     const std::size_t w = static_cast<std::size_t>(z * size_.y + y) * words_[2] + (x >> 6);
-    const std::uint64_t below = surface_[w] & ((1ull << (x & 63)) - 1);
-    return colors_[surface_base_[w] + std::popcount(below)];
+    const std::uint64_t below = surface_.data()[w] & ((1ull << (x & 63)) - 1);
+    return surface_base_.data()[w] + static_cast<std::uint32_t>(std::popcount(below));
 }
 
-inline const glm::vec4& MeshGrid::ColorOnPlane(int axis, int plane, int i, int j) const {
+inline std::uint32_t MeshGrid::SlotOnPlane(int axis, int plane, int i, int j) const {
     // Axis u = axis + 1 carries i, axis v = axis + 2 carries j.
     switch (axis) {
         case 0:
-            return ColorAt(plane, i, j);
+            return SlotAt(plane, i, j);
         case 1:
-            return ColorAt(j, plane, i);
+            return SlotAt(j, plane, i);
         default:
-            return ColorAt(i, j, plane);
+            return SlotAt(i, j, plane);
     }
 }
 
-template <class Emit>
-void MeshGrid::MergeMask(int d, int s, int cellPlane, int normal, std::uint64_t* mask,
-                         Emit& emit) const {
-    const int u = (d + 1) % 3, v = (d + 2) % 3;
-    const int U = size_[u], V = size_[v], Wu = words_[d];
-    for (int j = 0; j < V; ++j) {
+template <bool kSingleWord, bool kUniform, class Emit>
+void MeshGrid::MergeMask(int d, int s, int cellPlane, int normal, int rowFrom, int rowTo,
+                         std::uint64_t* mask, Emit& emit) const {
+    const int U = size_[(d + 1) % 3];
+    const int Wu = kSingleWord ? 1 : words_[d];
+    for (int j = rowFrom; j < rowTo; ++j) {
         std::uint64_t* row = mask + static_cast<std::size_t>(j) * Wu;
         for (int w = 0; w < Wu; ++w) {
             while (row[w] != 0) {
                 const int i = w * 64 + std::countr_zero(row[w]);
                 int width = 1, height = 1;
-                if (uniform_) {
+                std::uint32_t slot = 0;
+                if constexpr (kUniform && kSingleWord) {
+                    // Every face of the mask is alike: merge on the bits alone.
+                    const std::uint64_t rest = ~(row[0] >> i);
+                    width = rest == 0 ? 64 - i : std::countr_zero(rest);
+                    const std::uint64_t m = (width >= 64 ? ~0ull : ((1ull << width) - 1)) << i;
+                    row[0] &= ~m;
+                    while (j + height < rowTo && (row[height] & m) == m) {
+                        row[height] &= ~m;
+                        ++height;
+                    }
+                } else if constexpr (kUniform) {
                     width = bits::RunLength(row, i, U);
-                    while (j + height < V && bits::AllSet(row + height * Wu, i, width)) ++height;
+                    bits::Clear(row, i, width);
+                    for (; j + height < rowTo; ++height) {
+                        std::uint64_t* next = row + static_cast<std::size_t>(height) * Wu;
+                        if (!bits::AllSet(next, i, width)) break;
+                        bits::Clear(next, i, width);
+                    }
                 } else {
-                    const glm::vec4 c = ColorOnPlane(d, cellPlane, i, j);
+                    slot = SlotOnPlane(d, cellPlane, i, j);
+                    const glm::vec4 c = colors_[slot];
                     while (i + width < U && bits::Test(row, i + width) &&
-                           ColorsEqual(ColorOnPlane(d, cellPlane, i + width, j), c))
+                           ColorsEqual(colors_[SlotOnPlane(d, cellPlane, i + width, j)], c))
                         ++width;
-                    for (; j + height < V; ++height) {
-                        const std::uint64_t* next = row + height * Wu;
+                    for (; j + height < rowTo; ++height) {
+                        const std::uint64_t* next = row + static_cast<std::size_t>(height) * Wu;
                         if (!bits::AllSet(next, i, width)) break;
                         bool same = true;
                         for (int k = 0; k < width && same; ++k)
-                            same = ColorsEqual(ColorOnPlane(d, cellPlane, i + k, j + height), c);
+                            same = ColorsEqual(
+                                colors_[SlotOnPlane(d, cellPlane, i + k, j + height)], c);
                         if (!same) break;
                     }
+                    for (int k = 0; k < height; ++k)
+                        bits::Clear(row + static_cast<std::size_t>(k) * Wu, i, width);
                 }
-                for (int k = 0; k < height; ++k) bits::Clear(row + k * Wu, i, width);
-
-                TempBlock face;
-                face.color = ColorOnPlane(d, cellPlane, i, j);
-                face.normal = normal;
-                glm::vec3 b(0.0f), du(0.0f), dv(0.0f);
-                b[u] = static_cast<float>(i) - 0.5f;
-                b[v] = static_cast<float>(j) - 0.5f;
-                b[d] = static_cast<float>(s + 1) - 0.5f;
-                du[u] = static_cast<float>(width);
-                dv[v] = static_cast<float>(height);
-                emit(MeshQuad(b, b + du, b + du + dv, b + dv, face));
+                PackedQuad q;
+                q.i = i;
+                q.j = j;
+                q.width = width;
+                q.height = height;
+                q.color = slot;
+                q.plane = s + 1;
+                q.axis = static_cast<std::int8_t>(d);
+                q.normal = static_cast<std::int8_t>(normal);
+                emit(q);
             }
         }
     }
@@ -114,26 +133,51 @@ void MeshGrid::MergeMask(int d, int s, int cellPlane, int normal, std::uint64_t*
 
 template <class Emit>
 void MeshGrid::MeshPlane(int d, int s, std::uint64_t* scratch, Emit&& emit) const {
+    if (exposed_ == 0) return;
+    // Slices outside the occupied box are empty: a plane between two of them has no faces.
+    const bool curIn = s >= lo_[d] && s < hi_[d];
+    const bool nxtIn = s + 1 >= lo_[d] && s + 1 < hi_[d];
+    if (!curIn && !nxtIn) return;
     const int v = (d + 2) % 3;
-    const int V = size_[v], Wu = words_[d], D = size_[d];
-    if (V == 0 || Wu == 0 || D == 0) return;
-    const std::size_t rowWords = static_cast<std::size_t>(V) * Wu;
+    const int Wu = words_[d];
+    const int rowFrom = lo_[v], rowTo = hi_[v];  // rows outside the box are empty too
+    const std::size_t rowWords = static_cast<std::size_t>(size_[v]) * Wu;
     const std::uint64_t* L = layout_[d].data();
-    const std::uint64_t* cur = s >= 0 ? L + static_cast<std::size_t>(s) * rowWords : nullptr;
-    const std::uint64_t* nxt = s < D - 1 ? L + static_cast<std::size_t>(s + 1) * rowWords : nullptr;
+    const std::uint64_t* cur = curIn ? L + static_cast<std::size_t>(s) * rowWords : nullptr;
+    const std::uint64_t* nxt = nxtIn ? L + static_cast<std::size_t>(s + 1) * rowWords : nullptr;
     std::uint64_t* neg = scratch;
     std::uint64_t* pos = scratch + rowWords;
     std::uint64_t anyNeg = 0, anyPos = 0;
-    for (std::size_t k = 0; k < rowWords; ++k) {
-        const std::uint64_t c = cur ? cur[k] : 0, n = nxt ? nxt[k] : 0;
-        neg[k] = c & ~n;
-        pos[k] = n & ~c;
-        anyNeg |= neg[k];
-        anyPos |= pos[k];
+    const std::size_t from = static_cast<std::size_t>(rowFrom) * Wu;
+    const std::size_t to = static_cast<std::size_t>(rowTo) * Wu;
+    if (cur && nxt) {
+        for (std::size_t k = from; k < to; ++k) {
+            neg[k] = cur[k] & ~nxt[k];
+            pos[k] = nxt[k] & ~cur[k];
+            anyNeg |= neg[k];
+            anyPos |= pos[k];
+        }
+    } else if (cur) {
+        for (std::size_t k = from; k < to; ++k) anyNeg |= neg[k] = cur[k];
+    } else {
+        for (std::size_t k = from; k < to; ++k) anyPos |= pos[k] = nxt[k];
     }
     // A face of normal -1 shows the cell of slice s, one of normal +1 the cell of slice s + 1.
-    if (anyNeg) MergeMask(d, s, s, -1, neg, emit);
-    if (anyPos) MergeMask(d, s, s + 1, +1, pos, emit);
+    const auto merge = [&](int cellPlane, int normal, std::uint64_t* mask) {
+        if (Wu == 1) {
+            if (uniform_)
+                MergeMask<true, true>(d, s, cellPlane, normal, rowFrom, rowTo, mask, emit);
+            else
+                MergeMask<true, false>(d, s, cellPlane, normal, rowFrom, rowTo, mask, emit);
+        } else {
+            if (uniform_)
+                MergeMask<false, true>(d, s, cellPlane, normal, rowFrom, rowTo, mask, emit);
+            else
+                MergeMask<false, false>(d, s, cellPlane, normal, rowFrom, rowTo, mask, emit);
+        }
+    };
+    if (anyNeg) merge(s, -1, neg);
+    if (anyPos) merge(s + 1, +1, pos);
 }
 
 }  // namespace voxel

@@ -1,0 +1,43 @@
+// A camera in the scene: its object's pose is the view; it renders to the screen or to a
+// named render texture. World-to-screen and screen-to-world in pixels (origin bottom left).
+// Behaviour; main thread only.
+#pragma once
+
+#include <string>
+
+#include "platform/core/behaviour.h"
+#include "platform/render/camera.h"
+
+namespace pf {
+
+class Camera : public Behaviour {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    float depth = 0;
+    glm::vec4 backgroundColor{0.55f, 0.7f, 0.85f, 1};
+    bool clearDepthOnly = false;
+    int cullingMask = -1;
+    std::string targetTexture;  // empty: the screen
+
+    // The camera tagged "MainCamera" (else the first active camera), or null.
+    static Camera* main();
+
+    // The render camera for this frame (pose, screen size and projection applied).
+    const render::Camera& view();
+    render::Camera& raw() { return camera_; }
+
+    glm::vec3 WorldToScreenPoint(glm::vec3 world);
+    render::Ray ScreenPointToRay(glm::vec2 pixels);
+    glm::vec3 ScreenToWorldPoint(glm::vec3 pixels_and_distance);
+    // Replaces the projection (e.g. a scaled one for wide screens) until reset.
+    void SetProjection(const glm::mat4& projection) { camera_.set_projection(projection); }
+    void ResetProjectionMatrix() { camera_.reset_projection(); }
+    glm::mat4 projectionMatrix() { return view().projection(); }
+
+private:
+    render::Camera camera_;
+};
+
+}  // namespace pf

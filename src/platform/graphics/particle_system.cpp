@@ -1,0 +1,40 @@
+#include "platform/graphics/particle_system.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/content/type_registry.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/time/time.h"
+
+namespace pf {
+
+ParticleSystem::ParticleSystem() : effect_(uint32_t(Random::next())) {}
+
+void ParticleSystem::Awake() {
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+    effect_.settings = settings;
+    effect_.position = transform().position();
+    effect_.rotation = glm::mat3_cast(transform().rotation());
+    effect_.play();
+}
+
+void ParticleSystem::Stop(bool clear) { effect_.stop(clear); }
+
+void ParticleSystem::LateUpdate() {
+    effect_.position = transform().position();
+    effect_.rotation = glm::mat3_cast(transform().rotation());
+    effect_.layer = uint32_t(object().layer());
+    if (effect_.is_alive()) effect_.simulate(Time::delta_time());
+}
+
+namespace {
+const ComponentRegistrar<ParticleSystem> particle_type("ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
+    t.field("playOnAwake", &ParticleSystem::playOnAwake).operation("Play", &ParticleSystem::Play);
+});
+}  // namespace
+
+}  // namespace pf

@@ -1,0 +1,32 @@
+// A simple particle effect at its object: play, stop, start colour, burst and lifetime.
+// Simulated each frame in game time. Behaviour; main thread only.
+#pragma once
+
+#include "platform/core/behaviour.h"
+#include "platform/render/particle_effect.h"
+
+namespace pf {
+
+class ParticleSystem : public Behaviour {
+public:
+    ParticleSystem();
+    render::ParticleSettings settings;  // authored by field
+    bool playOnAwake = false;
+
+    void Play();
+    void Stop(bool clear = false);
+    bool isPlaying() const { return effect_.is_playing(); }
+    bool isAlive() const { return effect_.is_alive(); }
+    void Emit(int count) { effect_.emit(count); }
+    int particleCount() const { return int(effect_.particles().size()); }
+    void set_start_color(glm::vec4 c) { settings.start_color = c; }
+
+    void Awake() override;
+    void LateUpdate() override;
+    const render::ParticleEffect& effect() const { return effect_; }
+
+private:
+    render::ParticleEffect effect_;
+};
+
+}  // namespace pf

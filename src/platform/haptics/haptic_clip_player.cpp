@@ -1,0 +1,26 @@
+#include "platform/haptics/haptic_clip_player.h"
+
+#include "platform/content/type_registry.h"
+#include "platform/haptics/haptics_system.h"
+
+namespace pf {
+
+void HapticClipPlayer::Play() {
+    if (HapticsSystem* sys = HapticsSystem::current())
+        if (const haptics::HapticClip* c = clip.get()) sys->haptics().play_clip(*c);
+}
+
+void HapticClipPlayer::Stop() {
+    if (HapticsSystem* sys = HapticsSystem::current()) sys->haptics().stop();
+}
+
+namespace {
+const ComponentRegistrar<HapticClipPlayer> clip_player_type(
+    "HapticClipPlayer", [](TypeBuilder<HapticClipPlayer>& t) {
+        t.field("clip", &HapticClipPlayer::clip)
+            .operation("Play", &HapticClipPlayer::Play)
+            .operation("Stop", &HapticClipPlayer::Stop);
+    });
+}  // namespace
+
+}  // namespace pf

@@ -1,0 +1,95 @@
+// A mesh built at run time: positions (metres), normals, colours, uvs and 16- or 32-bit triangle
+// indices in submeshes. CPU data only; the renderer uploads it lazily when it changes. Not
+// thread-safe: build it on one thread, hand it to the main thread to draw. Front faces are wound
+// clockwise as seen from outside (left-handed frame).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/bounds.h"
+
+namespace pf::render {
+
+enum class IndexFormat { UInt16, UInt32 };
+
+// An 8-bit-per-channel colour, as voxel palettes give them.
+struct Color32 {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+class Mesh {
+public:
+    Mesh();
+    ~Mesh();
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh& other);
+
+    std::string name;
+
+    // Drops every array and submesh; keeps the index format.
+    void clear();
+
+    void set_vertices(std::vector<glm::vec3> vertices);
+    void set_normals(std::vector<glm::vec3> normals);
+    void set_colors(std::vector<glm::vec4> colors);
+    void set_colors(const std::vector<Color32>& colors);
+    void set_uv(std::vector<glm::vec2> uv);
+
+    // 16-bit meshes address at most 65,536 vertices. Refused (with an error in the log, mesh
+    // unchanged) when existing indices would no longer fit.
+    bool set_index_format(IndexFormat format);
+    IndexFormat index_format() const { return index_format_; }
+
+    void set_submesh_count(int count);
+    int submesh_count() const { return int(submeshes_.size()); }
+    // Triangle list for one submesh. Refused with an error when the count is not a multiple of
+    // three, an index reaches past the vertices or does not fit the index format.
+    bool set_triangles(std::vector<std::uint32_t> indices, int submesh = 0);
+    const std::vector<std::uint32_t>& triangles(int submesh = 0) const;
+    std::size_t index_count() const;  // over all submeshes
+
+    const std::vector<glm::vec3>& vertices() const { return vertices_; }
+    const std::vector<glm::vec3>& normals() const { return normals_; }
+    const std::vector<glm::vec4>& colors() const { return colors_; }
+    const std::vector<glm::vec2>& uv() const { return uv_; }
+
+    // Smooth normals per vertex, the area-weighted sum of its triangles' face normals.
+    void recalculate_normals();
+    void recalculate_bounds();
+    const Bounds& bounds() const { return bounds_; }
+    void set_bounds(const Bounds& b) { bounds_ = b; }
+
+    // Identity for the renderer's upload cache; version grows with every change.
+    std::uint64_t uid() const { return uid_; }
+    std::uint64_t version() const { return version_; }
+
+    // Every attribute array is empty or as long as the vertices, and every index is in range.
+    bool valid() const;
+
+    // Set by a renderer once it holds buffers for this mesh, so that their release is queued.
+    void mark_uploaded() const { uploaded_ = true; }
+
+private:
+    void touch() { ++version_; }
+    bool fits(const std::vector<std::uint32_t>& indices, IndexFormat format,
+              const char* what) const;
+
+    std::vector<glm::vec3> vertices_, normals_;
+    std::vector<glm::vec4> colors_;
+    std::vector<glm::vec2> uv_;
+    std::vector<std::vector<std::uint32_t>> submeshes_;
+    IndexFormat index_format_ = IndexFormat::UInt16;
+    Bounds bounds_;
+    std::uint64_t uid_;
+    std::uint64_t version_ = 1;
+    mutable bool uploaded_ = false;
+};
+
+// Uids of meshes destroyed since the last call, so a renderer can free their buffers.
+std::vector<std::uint64_t> take_destroyed_mesh_uids();
+
+}  // namespace pf::render
