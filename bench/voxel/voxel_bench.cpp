@@ -8,6 +8,7 @@
 #include <map>
 #include <queue>
 #include <string>
+#include <sys/resource.h>
 
 #include "grid_fixtures.h"
 #include "reference_algorithms.h"
@@ -34,7 +35,16 @@ const VoxelData& Model(int n, Shape s, Coloring c) {
 enum class Builder { Textbook, Safe, Normal, NormalParallel, Fast, FastParallel };
 const char* kBuilderNames[] = {"textbook", "safe", "normal", "normal_par", "fast", "fast_par"};
 
-std::size_t BuildOnce(Builder b, const VoxelData& g) {
+// One builder of each kind per benchmark, reused from build to build as a voxel object reuses
+// its builders (buffers keep their capacity), and each mesh handed back once counted, as a
+// voxel object hands back the mesh a new one replaces.
+struct Builders {
+    MeshBuilderSafe safe;
+    MeshBuilder normal;
+    MeshBuilderParallel fast;
+};
+
+std::size_t BuildOnce(Builder b, const VoxelData& g, Builders& keep) {
     const glm::ivec4 len = voxel::MeshArrayLength(g.CellCount());
     std::optional<VoxelMesh> m;
     switch (b) {
@@ -43,39 +53,65 @@ std::size_t BuildOnce(Builder b, const VoxelData& g) {
             VoxelMesh mesh = AssembleMesh(quads.data(), quads.size(), true);
             return mesh.vertices.size() / 4;
         }
-        case Builder::Safe: {
-            MeshBuilderSafe s;
-            s.StartMeshDrawing(g);
-            m = s.GetVoxelObject(true);
+        case Builder::Safe:
+            keep.safe.StartMeshDrawing(g);
+            m = keep.safe.GetVoxelObject(true);
+            keep.safe.Dispose();
+            if (m) {
+                const std::size_t quads = m->vertices.size() / 4;
+                keep.safe.Recycle(std::move(*m));
+                return quads;
+            }
             break;
-        }
         case Builder::Normal:
-        case Builder::NormalParallel: {
-            MeshBuilder s;
-            s.StartMeshDrawing(g, len, pf::jobs::Allocator::Persistent,
-                               b == Builder::NormalParallel);
-            m = s.GetVoxelObject(true);
+        case Builder::NormalParallel:
+            keep.normal.StartMeshDrawing(g, len, pf::jobs::Allocator::Persistent,
+                                         b == Builder::NormalParallel);
+            m = keep.normal.GetVoxelObject(true);
+            keep.normal.Dispose();
+            if (m) {
+                const std::size_t quads = m->vertices.size() / 4;
+                keep.normal.Recycle(std::move(*m));
+                return quads;
+            }
             break;
-        }
-        default: {
-            MeshBuilderParallel s;
-            s.StartMeshDrawing(g, len, pf::jobs::Allocator::Persistent, b == Builder::FastParallel);
-            m = s.GetVoxelObject(true);
+        default:
+            keep.fast.StartMeshDrawing(g, len, pf::jobs::Allocator::Persistent,
+                                       b == Builder::FastParallel);
+            m = keep.fast.GetVoxelObject(true);
+            keep.fast.Dispose();
+            if (m) {
+                const std::size_t quads = m->vertices.size() / 4;
+                keep.fast.Recycle(std::move(*m));
+                return quads;
+            }
             break;
-        }
     }
     return m ? m->vertices.size() / 4 : 0;
 }
 
+long MinorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 void BM_Mesh(benchmark::State& state, int n, Shape s, Coloring c, Builder b) {
     const VoxelData& g = Model(n, s, c);
-    const std::size_t expected = reference::GreedyMesh(g).size();
-    if (BuildOnce(b, g) != expected) {
+    static std::map<std::tuple<int, int, int>, std::size_t> expectedCache;
+    const auto key = std::make_tuple(n, int(s), int(c));
+    if (!expectedCache.count(key)) expectedCache[key] = reference::GreedyMesh(g).size();
+    const std::size_t expected = expectedCache[key];
+    Builders keep;
+    if (BuildOnce(b, g, keep) != expected) {
         state.SkipWithError("quad count differs from the textbook mesher");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(BuildOnce(b, g));
+    const long faults = MinorFaults();
+    for (auto _ : state) benchmark::DoNotOptimize(BuildOnce(b, g, keep));
     state.counters["quads"] = static_cast<double>(expected);
+    state.counters["faults"] =
+        static_cast<double>(MinorFaults() - faults) / static_cast<double>(state.iterations());
 }
 
 // A plain flood fill (queue, visited flags) as the linear reference for collapse.

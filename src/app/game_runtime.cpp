@@ -14,7 +14,10 @@
 #include "platform/content/content_files.h"
 #include "platform/core/engine.h"
 #include "platform/files/packaged_files.h"
+#include "platform/animation/animation_system.h"
 #include "platform/graphics/graphics_system.h"
+#include "platform/navigation/navigation_system.h"
+#include "platform/services/services.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/log/log.h"
@@ -37,6 +40,8 @@ struct GameRuntime::Parts {
     std::unique_ptr<pf::PhysicsSystem> physics;
     std::unique_ptr<pf::ui::UiSystem> ui;
     std::unique_ptr<pf::GraphicsSystem> graphics;
+    std::unique_ptr<pf::nav::NavigationSystem> navigation;
+    std::unique_ptr<pf::AnimationSystem> animation;
     std::unique_ptr<WindowInput> window_input;
     std::unique_ptr<pf::ScriptedInput> script;
     std::unique_ptr<pf::RecordingInput> recorder;
@@ -49,16 +54,21 @@ GameRuntime::~GameRuntime() {
         // Systems go before the world they point into.
         p_->engine->world().destroy_all(false);
         if (p_->graphics) p_->engine->remove_system(p_->graphics.get());
+        if (p_->navigation) p_->engine->remove_system(p_->navigation.get());
+        if (p_->animation) p_->engine->remove_system(p_->animation.get());
         if (p_->ui) p_->engine->remove_system(p_->ui.get());
         if (p_->physics) p_->engine->remove_system(p_->physics.get());
     }
     p_->graphics.reset();
+    p_->navigation.reset();
+    p_->animation.reset();
     p_->ui.reset();
     p_->physics.reset();
     p_->engine.reset();
     p_->renderer.reset();
     p_->window.reset();
     pf::PlayerPrefs::use(nullptr);
+    pf::services::stop_services();
 }
 
 namespace {
@@ -130,11 +140,20 @@ int GameRuntime::run() {
         pf::Input::set_screen(float(opt_.window_width), float(opt_.window_height), 160);
     engine.on_pause_or_quit.push_back([&p] { p.store->save(); });
 
+    pf::services::ServicesOptions so;
+    so.headless = !windowed || !p.window;
+    so.save_dir = save_dir;
+    pf::services::start_services(so);
+
     p.physics = std::make_unique<pf::PhysicsSystem>();
+    p.navigation = std::make_unique<pf::nav::NavigationSystem>(engine.world());
+    p.animation = std::make_unique<pf::AnimationSystem>();
     p.ui = std::make_unique<pf::ui::UiSystem>(engine.world());
     p.graphics = std::make_unique<pf::GraphicsSystem>(engine.world(), *p.renderer, p.ui.get());
     engine.add_system(p.physics.get());
     engine.add_system(p.ui.get());
+    engine.add_system(p.navigation.get());
+    engine.add_system(p.animation.get());
     engine.add_system(p.graphics.get());
     if (!opt_.screenshot_dir.empty()) p.graphics->set_screenshots(opt_.screenshot_dir, opt_.screenshot_every);
 

@@ -1,20 +1,658 @@
 #include "flow/game_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "flow/level_settings.h"
+#include "flow/scene_lookup.h"
+#include "framework/level_manager.h"
+#include "framework/panel.h"
+#include "framework/state_manager.h"
+#include "level_objects/end_trigger.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/routine/waits.h"
+#include "platform/store/player_prefs.h"
+#include "platform/time/time.h"
+#include "platform/tween/scale_transition_component.h"
+#include "platform/tween/tween_component.h"
+#include "platform/ui/image.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+using Tarsel::LevelManager;
+using Tarsel::State;
+using Tarsel::StateManager;
+using pf::PlayerPrefs;
 
 GameManager* GameManager::instance = nullptr;
 
-void GameManager::Awake() { instance = this; }
+namespace {
+
+void set_active(const pf::Ref<pf::Object>& o, bool active) {
+    if (auto* p = o.get()) p->set_active(active);
+}
+
+template <class T>
+void set_active(const pf::Ref<T>& c, bool active) {
+    if (auto* p = c.get()) p->object().set_active(active);
+}
+
+pf::Object* child_of(pf::Object& o, int i) {
+    return i < o.child_count() ? o.child(i) : nullptr;
+}
+
+}  // namespace
+
+// ---- Step A: creation -------------------------------------------------------------------
+
+void GameManager::Awake() {
+    MissionNum = PlayerPrefs::GetInt("CurrentMission", 0);
+    const int previousFailed = PlayerPrefs::GetInt("PreviousLevelFailed", 0);
+    if (previousFailed != 1 && MissionNum == 0) {
+        StateManager::SetState(State::LevelMap);
+    } else {
+        if (MissionNum == -1) {
+            StateManager::SetState(State::MissionSelect);
+            LevelIsMission = true;
+        } else {
+            StateManager::SetState(State::PreGame);
+            if (MissionNum != 0) LevelIsMission = true;
+        }
+        PlayerPrefs::SetInt("CurrentMission", 0);
+    }
+    PlayerPrefs::SetInt("PreviousLevelFailed", 0);
+    // The analytics reporter is initialised by its own subsystem when present.
+    pf::Time::set_target_frame_rate(300);
+
+    instance = this;
+    if (auto* cutout = transitionCutout.get()) _cutoutFullSize = cutout->size_delta.x;
+    StartRoutine(LevelStartTransition());
+}
+
+// ---- Step B: first frame ----------------------------------------------------------------
+
+void GameManager::Start() {
+    pf::World& w = object().world();
+    if (StateManager::currentState != State::MissionSelect) {
+        if (auto* settings = w.find_object_of_type<LevelSettings>()) LevelType = settings->LevelType;
+        if (LevelType == ::LevelType::COMBO) {
+            _finalComboEnemy.reset(flow::find_first_by_type(w, "FinalComboEnemy"));
+            _collectibleItems.clear();
+            for (pf::Component* c : flow::find_by_type(w, "CollectibleItem")) {
+                _collectibleItems.emplace_back(&c->object());
+                c->object().set_active(false);
+            }
+        }
+    }
+    _totalHostages = 0;
+    for (pf::Component* h : flow::find_by_type(w, "Hostage"))
+        if (flow::read_field(h, "enemy").is_null()) ++_totalHostages;
+    _drawPoints.clear();
+    for (pf::Component* d : flow::find_by_type(w, "DrawPoint", true)) _drawPoints.emplace_back(d);
+
+    const glm::vec2 centre(float(pf::Input::screen_width() / 2), float(pf::Input::screen_height() / 2));
+    auto centre_on_screen = [&](pf::Object* o) {
+        if (!o) return;
+        if (auto* r = o->get_component<pf::ui::RectTransform>()) r->set_screen_position(centre);
+    };
+    centre_on_screen(Crosshair.get());
+    if (auto* r = reloadRadialUI.get()) centre_on_screen(&r->object());
+    centre_on_screen(killIcon.get());
+
+    if (_totalHostages > 0) set_active(hostageMessage, true);
+    _bomb.reset(flow::find_first_by_type(w, "Bomb"));
+    BombPresent = _bomb.get() != nullptr;
+}
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+// ---- Step C: enemy count and icons ------------------------------------------------------
+
 void GameManager::SetTutorialState(bool isTutorial) {
     IsTutorial = isTutorial;
     TutorialStateSet = true;
+    InTutorialLevel = isTutorial;
+    pf::World& w = object().world();
+    _totalEnemies = int(flow::find_by_type(w, "Enemy").size());
+    if (auto* finalEnemy = _finalComboEnemy.get()) finalEnemy->object().set_active(false);
+    ShootoutEnemies = int(flow::find_by_type(w, "ShootoutEnemy").size());
+    for (pf::Component* spawner : flow::find_by_type(w, "ShootoutEnemySpawner")) {
+        const nlohmann::json n = flow::read_field(spawner, "EnemiesToSpawn");
+        const int count = n.is_number_integer() ? n.get<int>() : 0;
+        _totalEnemies += count;
+        ShootoutEnemies += count;
+    }
+    if (InTutorialLevel) return;
+
+    auto* parent = enemyIconParent.get();
+    const pf::Template* icon = enemyIcon.get();
+    if (!parent || !icon || _totalEnemies <= 0) return;
+    for (int i = 0; i < _totalEnemies; ++i) {
+        pf::InstantiateOptions options;
+        options.parent = &parent->transform();
+        options.world_position_stays = true;
+        pf::instantiate(w, *icon, options);
+    }
+    float spacing = 0;
+    if (auto* layout = parent->get_component<pf::ui::HorizontalLayoutGroup>()) {
+        spacing = layout->spacing;
+        layout->layout();
+    }
+    parent->anchored_position.x -= parent->rect_size().x * 0.5f * float(_totalEnemies - 1) + spacing;
+}
+
+// ---- Step D: start of play --------------------------------------------------------------
+
+void GameManager::ShowStartScreen() { StartRoutine(ShowStartScreenRoutine()); }
+
+pf::Routine GameManager::ShowStartScreenRoutine() {
+    co_await pf::WaitSeconds(0.1f);
+    StateManager::SetState(State::PreGame);
+}
+
+void GameManager::StartGame() {
+    if (StateManager::currentState != State::PreGame) return;
+    StateManager::SetState(State::Game);
+    // The level-start progression event goes to the analytics subsystem when it is present.
+    _player.reset(flow::find_first_by_type(object().world(), "Player"));
+    if (pf::Object* third = child_of(object(), 2))
+        if (pf::Object* prompt = child_of(*third, 0)) prompt->set_active(false);
+    if (auto* player = _player.get()) {
+        const nlohmann::json combo = flow::read_field(player, "useComboMechanics");
+        if (combo.is_boolean() && combo.get<bool>()) {
+            if (auto* display = maxComboDisplay.get()) {
+                display->object().set_active(true);
+                _comboScaleTransition.reset(display->get_component<pf::ScaleTransition>());
+            }
+        }
+    }
+    CheckShootoutTrigger();
+}
+
+void GameManager::ReplaceStartScreen(pf::TemplateRef newStartScreen) {
+    if (auto* screen = startScreen.get()) {
+        screen->set_active(false);
+        if (auto* panel = screen->get_component<Tarsel::UI::ActivateOnMultipleStatesPanel>())
+            panel->_states.clear();
+    }
+    if (const pf::Template* t = newStartScreen.get()) {
+        if (pf::Object* second = child_of(object(), 1)) {
+            pf::InstantiateOptions options;
+            options.parent = &second->transform();
+            options.world_position_stays = true;
+            if (pf::Object* made = pf::instantiate(object().world(), *t, options))
+                made->transform().set_sibling_index(0);
+        }
+    }
+    if (pf::Object* third = child_of(object(), 2))
+        if (pf::Object* second = child_of(*third, 1)) second->set_active(false);
+}
+
+// ---- Step E: kills and combos -----------------------------------------------------------
+
+void GameManager::EnemyKilled() {
+    if (!InTutorialLevel) {
+        if (auto* parent = enemyIconParent.get()) {
+            pf::Object& row = parent->object();
+            if (EnemiesKilled >= 0 && EnemiesKilled < row.child_count())
+                if (auto* image = row.child(EnemiesKilled)->get_component<pf::ui::Image>())
+                    image->sprite = enemyKilledSprite;
+        }
+    }
+    for (const auto& d : _drawPoints)
+        if (auto* p = d.get()) flow::call_if_present(p, "CheckIfEnemiesDead");
+    ++EnemiesKilled;
+
+    if (ShootoutTimer > 0) {
+        ++_shootoutKills;
+        if (_shootoutKills == ShootoutEnemies) {
+            pf::Component* controller =
+                CurrentFPSPlayer() ? flow::component_of_type(*CurrentFPSPlayer(), "FPSController") : nullptr;
+            if (BombPresent && controller)
+                flow::call_if_present(controller, "MoveTowardsBomb");
+            else
+                LevelComplete();
+        }
+        FlashKillIcon();
+        return;
+    }
+    if (LevelType == ::LevelType::COMBO) {
+        const int d = _totalEnemies - ShootoutEnemies;
+        if (EnemiesKilled >= d - 1) {
+            if (EnemiesKilled == d)
+                LevelComplete();
+            else
+                ActivateFinalComboEnemy();
+            return;
+        }
+    }
+    CheckShootoutTrigger();
+}
+
+void GameManager::FlashKillIcon() {
+    pf::Object* icon = killIcon.get();
+    if (!icon) return;
+    icon->set_active(true);
+    auto tweens = icon->get_components<pf::TweenScale>();
+    if (tweens.size() > 0) {
+        tweens[0]->ResetToBeginning();
+        tweens[0]->set_enabled(true);
+        tweens[0]->PlayForward();
+    }
+    if (tweens.size() > 1) {
+        tweens[1]->ResetToBeginning();
+        tweens[1]->set_enabled(false);
+    }
+}
+
+void GameManager::ActivateFinalComboEnemy() {
+    for (const auto& item : _collectibleItems) set_active(item, true);
+    if (auto* player = _player.get()) {
+        flow::write_field(player, "LockReturn", true);
+        flow::write_field(player, "attackRadius", 1.0);
+    }
+    if (auto* finalEnemy = _finalComboEnemy.get()) {
+        finalEnemy->object().set_active(true);
+        flow::call_if_present(finalEnemy, "MoveToWaypoint");
+    }
+    if (EnemiesKilled == MaxCombo) {
+        ToggleComboCounterBlink(true);
+        MaxComboAchieved = true;
+    }
+}
+
+void GameManager::AddComboKill() {
+    ++_comboCount;
+    if (_comboCount > MaxCombo) {
+        MaxCombo = _comboCount;
+        if (auto* display = maxComboDisplay.get()) display->text = std::to_string(MaxCombo);
+        if (auto* transition = _comboScaleTransition.get()) transition->PlayIn();
+    }
+}
+
+void GameManager::ResetComboCounter() { _comboCount = 0; }
+
+void GameManager::ToggleComboCounterBlink(bool active) {
+    auto* display = maxComboDisplay.get();
+    if (!display) return;
+    std::vector<pf::TweenColor*> tweens;
+    if (auto* t = display->get_component<pf::TweenColor>()) tweens.push_back(t);
+    if (display->object().child_count() > 0)
+        if (auto* t = display->object().child(0)->get_component<pf::TweenColor>()) tweens.push_back(t);
+    for (pf::TweenColor* t : tweens) {
+        t->set_enabled(active);
+        if (!active) t->ResetToBeginning();
+    }
+}
+
+// ---- Step F: the exit -------------------------------------------------------------------
+
+void GameManager::HostageRescued() {
+    ++_rescuedHostages;
+    CheckShootoutTrigger();
+}
+
+int GameManager::GetRemainingEnemies() const { return _totalEnemies - EnemiesKilled; }
+
+void GameManager::CheckShootoutTrigger() {
+    const bool regularDone = EnemiesKilled >= _totalEnemies - ShootoutEnemies;
+    const bool hostagesDone = _rescuedHostages >= _totalHostages;
+    bool open = regularDone;
+    if (_totalHostages > 0) open = LevelIsMission ? (regularDone && hostagesDone) : (regularDone || hostagesDone);
+    if (!open) return;
+    pf::World& w = object().world();
+    EndTrigger* exit = w.find_object_of_type<EndTrigger>(true);
+    if (!exit) return;
+    for (pf::Component* zone : flow::find_by_type(w, "DeathZone")) flow::call_if_present(zone, "Disable");
+    exit->Activate();
+}
+
+// ---- Step G: first-person shootouts -----------------------------------------------------
+
+void GameManager::SwitchToFPSPlayer(std::vector<pf::Ref<pf::Object>> fpsPlayers, float shootoutTimer,
+                                    bool usingAnimation, float delay, glm::vec3 offset,
+                                    glm::vec3 finalOffset, glm::vec3 rotation, glm::vec3 endRotation,
+                                    float tweenSpeed) {
+    pf::World& w = object().world();
+    pf::Component* camera = flow::find_first_by_type(w, "CameraController");
+    if (usingAnimation) {
+        // The camera's shootout tween towards the first controller's camera belongs to the
+        // camera subsystem; it is asked for by name when it offers the operation.
+        if (camera && !fpsPlayers.empty() && fpsPlayers.front().get()) {
+            const glm::vec3 target = fpsPlayers.front()->transform().position();
+            nlohmann::json args = {{"target", {target.x, target.y, target.z}},
+                                   {"delay", delay},
+                                   {"offset", {offset.x, offset.y, offset.z}},
+                                   {"finalOffset", {finalOffset.x, finalOffset.y, finalOffset.z}},
+                                   {"rotation", {rotation.x, rotation.y, rotation.z}},
+                                   {"endRotation", {endRotation.x, endRotation.y, endRotation.z}},
+                                   {"tweenSpeed", tweenSpeed}};
+            flow::call_if_present(camera, "StartShootoutTween", args);
+        }
+        for (const auto& p : fpsPlayers) set_active(p, false);
+    } else {
+        if (camera) camera->object().set_active(false);
+        if (!_player.get()) _player.reset(flow::find_first_by_type(w, "Player"));
+        if (auto* player = _player.get()) {
+            pf::Transform& t = player->transform();
+            t.set_position(t.position() - glm::vec3(0, 1000, 0));
+            flow::call_if_present(player, "ToggleShootout", true);
+        }
+        if (auto* bar = shootoutTimerDisplay.get())
+            if (auto* frame = bar->object().parent()) frame->set_active(true);
+    }
+    _fpsPlayers = std::move(fpsPlayers);
+    ShootoutTimer = ShootoutTime = shootoutTimer;
+}
+
+void GameManager::ChangeFPSPlayer(glm::vec2 rot) {
+    if (auto* current = _currentFPSPlayer.get()) object().world().destroy(current);
+    _currentFPSPlayer.reset();
+    while (!_fpsPlayers.empty()) {
+        pf::Ref<pf::Object> next = _fpsPlayers.back();
+        _fpsPlayers.pop_back();
+        if (pf::Object* o = next.get()) {
+            _currentFPSPlayer = next;
+            if (auto* controller = flow::component_of_type(*o, "FPSController"))
+                flow::call_if_present(controller, "SetStartingRotation", nlohmann::json{rot.x, rot.y});
+            o->set_active(true);
+            break;
+        }
+    }
+    if (auto* bar = shootoutTimerDisplay.get())
+        if (auto* frame = bar->object().parent()) frame->set_active(true);
+}
+
+void GameManager::AlertShootoutEnemies(float lowTreshold, float barBlinkSpeed) {
+    if (_alertStarted) return;
+    _alertStarted = true;
+    EnemiesAlerted = true;
+    pf::World& w = object().world();
+    for (pf::Component* e : flow::find_by_type(w, "ShootoutEnemy")) flow::call_if_present(e, "Activate");
+    for (pf::Component* s : flow::find_by_type(w, "ShootoutEnemySpawner"))
+        flow::call_if_present(s, "StartSpawning");
+    StartRoutine(ShootoutTimerRoutine(lowTreshold, barBlinkSpeed));
+}
+
+pf::Routine GameManager::ShootoutTimerRoutine(float lowTreshold, float barBlinkSpeed) {
+    _lowTime = false;
+    for (;;) {
+        if (Finished || ShootoutTimer <= 0) {
+            if (ShootoutTimer <= 0)
+                if (pf::Object* current = CurrentFPSPlayer())
+                    if (auto* controller = flow::component_of_type(*current, "FPSController"))
+                        flow::call_if_present(controller, "Ragdoll");
+            co_return;
+        }
+        if (!FreezeShootoutTimer) {
+            ShootoutTimer -= pf::Time::delta_time();
+            const float fill = ShootoutTime > 0 ? ShootoutTimer / ShootoutTime : 0.0f;
+            if (auto* bar = shootoutTimerDisplay.get()) bar->fill_amount = fill;
+            if (!_lowTime && fill <= lowTreshold / 100.0f) {
+                _lowTime = true;
+                StartRoutine(LowTimeWarning(barBlinkSpeed));
+            }
+        }
+        co_await pf::NextFrame{};
+    }
+}
+
+pf::Routine GameManager::LowTimeWarning(float barBlinkSpeed) {
+    const glm::vec4 remembered = shootoutTimerDisplay.get() ? shootoutTimerDisplay->color : glm::vec4(1);
+    StartRoutine(BloodFrameFadeIn());
+    float t = 0;
+    for (;;) {
+        if (Finished || ShootoutTimer <= 0) {
+            if (auto* bar = shootoutTimerDisplay.get()) bar->color = remembered;
+            co_return;
+        }
+        t += pf::Time::delta_time();
+        const float k = std::clamp(std::cos(t * barBlinkSpeed) * 0.5f + 0.5f, 0.0f, 1.0f);
+        if (auto* bar = shootoutTimerDisplay.get()) bar->color = remembered + (glm::vec4(1) - remembered) * k;
+        co_await pf::NextFrame{};
+    }
+}
+
+pf::Routine GameManager::BloodFrameFadeIn() {
+    float t = 0;
+    while (t < 1) {
+        t += pf::Time::delta_time();
+        const float c = std::clamp(t, 0.0f, 1.0f);
+        if (auto* frame = BloodFrame.get()) frame->color = glm::vec4(c);
+        co_await pf::NextFrame{};
+    }
+}
+
+pf::Routine GameManager::BloodFrameFadeOut() {
+    float t = 0;
+    while (!_lowTime && t < 1) {
+        t += pf::Time::delta_time();
+        const float c = 1 - std::clamp(t, 0.0f, 1.0f);
+        if (auto* frame = BloodFrame.get()) frame->color = glm::vec4(c);
+        co_await pf::NextFrame{};
+    }
+}
+
+void GameManager::StartBloodFadeOut() { StartRoutine(BloodFrameFadeOut()); }
+
+void GameManager::ReduceShootoutTimer(float amount) {
+    ShootoutTimer -= amount;
+    if (!_lowTime) StartBloodFadeOut();
+}
+
+void GameManager::ShowShootoutChoices() { StateManager::SetState(State::ShootoutChoice); }
+
+// ---- Step H: end of the level -----------------------------------------------------------
+
+void GameManager::LevelComplete() {
+    if (Finished) return;
+    Finished = true;
+    LevelWon = true;
+    StartRoutine(WinSequence());
+}
+
+pf::Routine GameManager::WinSequence() {
+    StateManager::SetState(State::Menu);
+    // The level-complete progression event goes to the analytics subsystem when present.
+    set_active(BloodFrame, false);
+    co_await pf::WaitSeconds(winScreenDelay);
+    pf::Time::set_time_scale(1);
+    StateManager::SetState(State::EndGame);
+}
+
+void GameManager::LevelFailed() {
+    if (Finished) return;
+    Finished = true;
+    StartRoutine(FailSequence());
+}
+
+pf::Routine GameManager::FailSequence() {
+    set_active(BloodFrame, true);
+    // The level-fail progression event goes to the analytics subsystem when present.
+    co_await pf::WaitSeconds(failScreenDelay);
+    StateManager::SetState(State::Revive);
+}
+
+void GameManager::FinishLineReached() {
+    if (_rescuedHostages >= _totalHostages) {
+        LevelComplete();
+    } else {
+        set_active(failScreenHostageMessage, true);
+        LevelFailed();
+    }
+}
+
+// ---- Step I: transitions and leaving the level ------------------------------------------
+
+pf::Routine GameManager::LevelStartTransition() {
+    auto* cutout = transitionCutout.get();
+    if (!cutout) co_return;
+    cutout->object().set_active(true);
+    float t = 0;
+    while (t < 1) {
+        t += pf::Time::delta_time();
+        const float k = transitionDuration > 0 ? std::clamp(t / transitionDuration, 0.0f, 1.0f) : 1.0f;
+        if (auto* c = transitionCutout.get()) c->size_delta = glm::vec2(_cutoutFullSize * k);
+        co_await pf::NextFrame{};
+    }
+    if (auto* c = transitionCutout.get()) c->object().set_active(false);
+}
+
+void GameManager::EndLevel(bool forceEnd) {
+    // One level-end transition per scene: a second press must not count the level twice.
+    if (_ending) return;
+    _ending = true;
+    StartRoutine(LevelEndTransition(forceEnd));
+}
+
+pf::Routine GameManager::LevelEndTransition(bool forceEnd) {
+    if (auto* cutout = transitionCutout.get()) cutout->object().set_active(true);
+    float t = 0;
+    while (t < 1) {
+        t += pf::Time::delta_time();
+        const float k = transitionDuration > 0 ? std::clamp(t / transitionDuration, 0.0f, 1.0f) : 1.0f;
+        if (auto* c = transitionCutout.get()) c->size_delta = glm::vec2(_cutoutFullSize * (1 - k));
+        co_await pf::NextFrame{};
+    }
+    if (!LevelIsMission) {
+        if (LevelWon) {
+            if (InTutorialLevel)
+                LevelManager::AddTutorialLevel();
+            else
+                LevelManager::AddLevel();
+        } else if (!forceEnd) {
+            PlayerPrefs::SetInt("PreviousLevelFailed", 1);
+        }
+    } else if (StateManager::currentState != State::MissionSelect) {
+        PlayerPrefs::SetInt("CurrentMission", -1);
+    }
+    if (auto* unlocks = flow::find_first_by_type(object().world(), "ExecutionUnlockManager"))
+        flow::call_if_present(unlocks, "SaveValues");
+    if (!PlayerPrefs::Save()) pf::log_warning("the progress could not be saved at the end of the level");
+    Restart();
+}
+
+void GameManager::SkipLevel() {
+    if (_ending) return;
+    // The skip is reported by the analytics subsystem when present.
+    LevelWon = true;
+    EndLevel(false);
+}
+
+void GameManager::Restart() { LevelManager::ReloadScene(); }
+
+void GameManager::LoadMissionsScene() {
+    if (_ending) return;
+    PlayerPrefs::SetInt("CurrentMission", -1);
+    PlayerPrefs::SetInt("MissionTutorialShown", 1);
+    EndLevel(true);
 }
 
 namespace {
-const pf::ComponentRegistrar<GameManager> game_manager_type("GameManager");
+void hide_joystick(pf::Object& root) {
+    for (pf::Component* j : flow::find_by_type(root.world(), "Joystick", true)) {
+        // Only the joystick under this interface root.
+        for (pf::Transform* t = &j->transform(); t; t = t->parent())
+            if (t == &root.transform()) {
+                j->object().set_active(false);
+                break;
+            }
+    }
+}
+}  // namespace
+
+void GameManager::ReturnToLevelMap() {
+    if (_ending) return;
+    PlayerPrefs::SetInt("CurrentMission", 0);
+    hide_joystick(object());
+    EndLevel(true);
+}
+
+void GameManager::PrepareMission(int missionNumber) {
+    _chosenMission = missionNumber;
+    set_active(playMissionButton, true);
+    if (auto* label = missionName.get()) {
+        const LevelData* data = levelData.get();
+        if (data && missionNumber >= 1 && missionNumber <= int(data->missionLevels.size()))
+            label->text = data->missionLevels[size_t(missionNumber - 1)].Name;
+        else
+            pf::log_warning("mission " + std::to_string(missionNumber) + " is not in the catalogue");
+    }
+}
+
+void GameManager::DisableMissionButton() { set_active(playMissionButton, false); }
+
+void GameManager::PlayMission() { StartRoutine(PlayMissionRoutine()); }
+
+pf::Routine GameManager::PlayMissionRoutine() {
+    co_await pf::WaitSeconds(0.1f);
+    if (_ending) co_return;
+    PlayerPrefs::SetInt("CurrentMission", _chosenMission);
+    hide_joystick(object());
+    EndLevel(true);
+}
+
+// ---- Step J: settings and pause ---------------------------------------------------------
+
+void GameManager::ToggleSettingsScreen(bool active) {
+    StateManager::SetState(active ? State::Settings : State::LevelMap);
+    pf::Time::set_time_scale(active ? 0.0f : 1.0f);
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    PlayerPrefs::SetInt("LoadingScreenShown", paused ? 0 : 1);
+    PlayerPrefs::Save();
+}
+
+namespace {
+const pf::ComponentRegistrar<GameManager> game_manager_type("GameManager", [](pf::TypeBuilder<GameManager>& t) {
+    t.field("winScreenDelay", &GameManager::winScreenDelay)
+        .field("failScreenDelay", &GameManager::failScreenDelay)
+        .field("transitionCutout", &GameManager::transitionCutout)
+        .field("transitionDuration", &GameManager::transitionDuration)
+        .field("startScreen", &GameManager::startScreen)
+        .field("enemyIconParent", &GameManager::enemyIconParent)
+        .field("enemyIcon", &GameManager::enemyIcon)
+        .field("enemyKilledSprite", &GameManager::enemyKilledSprite)
+        .field("hostageMessage", &GameManager::hostageMessage)
+        .field("failScreenHostageMessage", &GameManager::failScreenHostageMessage)
+        .field("Crosshair", &GameManager::Crosshair)
+        .field("AmmoDisplay", &GameManager::AmmoDisplay)
+        .field("SniperUI", &GameManager::SniperUI)
+        .field("BlackFade", &GameManager::BlackFade)
+        .field("BloodFrame", &GameManager::BloodFrame)
+        .field("reloadRadialUI", &GameManager::reloadRadialUI)
+        .field("shootoutTimerDisplay", &GameManager::shootoutTimerDisplay)
+        .field("killIcon", &GameManager::killIcon)
+        .field("maxComboDisplay", &GameManager::maxComboDisplay)
+        .field("playMissionButton", &GameManager::playMissionButton)
+        .field("missionName", &GameManager::missionName)
+        .field("levelData", &GameManager::levelData)
+        .operation("StartGame", &GameManager::StartGame)
+        .operation("ShowStartScreen", &GameManager::ShowStartScreen)
+        .operation("EndLevel", &GameManager::EndLevel)
+        .operation("SkipLevel", &GameManager::SkipLevel)
+        .operation("Restart", &GameManager::Restart)
+        .operation("LoadMissionsScene", &GameManager::LoadMissionsScene)
+        .operation("ReturnToLevelMap", &GameManager::ReturnToLevelMap)
+        .operation("PlayMission", &GameManager::PlayMission)
+        .operation("ReplaceStartScreen", &GameManager::ReplaceStartScreen)
+        .operation("ToggleSettingsScreen", &GameManager::ToggleSettingsScreen)
+        .operation("EnemyKilled", &GameManager::EnemyKilled)
+        .operation("HostageRescued", &GameManager::HostageRescued)
+        .operation("LevelComplete", &GameManager::LevelComplete)
+        .operation("LevelFailed", &GameManager::LevelFailed)
+        .operation("FinishLineReached", &GameManager::FinishLineReached)
+        .operation("PrepareMission", &GameManager::PrepareMission)
+        .operation("DisableMissionButton", &GameManager::DisableMissionButton)
+        .operation("ShowShootoutChoices", &GameManager::ShowShootoutChoices);
+});
 }  // namespace

@@ -26,12 +26,24 @@ void HapticPlayer::Play(const Clip& custom, Preset preset) {
     if (pf::HapticsSystem* sys = pf::HapticsSystem::current()) sys->haptics().play_preset(preset);
 }
 
-void HapticPlayer::PlayDrawHaptic() { Play(drawCustomHaptic, drawHaptic); }
-void HapticPlayer::PlayShotHaptic() { Play(shotCustomHaptic, shotHaptic); }
-void HapticPlayer::PlayCollectHaptic() { Play(cashCustomHaptic, cashHaptic); }
-void HapticPlayer::PlayWindowBreakHaptic() { Play(windowBreakCustomHaptic, windowBreakHaptic); }
-void HapticPlayer::PlayDoorKickHaptic() { Play(doorKickCustomHaptic, doorKickHaptic); }
-void HapticPlayer::PlayMeleeHaptic() { Play(meleeCustomHaptic, meleeHaptic); }
+void HapticPlayer::PlayDrawHaptic() {
+    Play(drawCustomHaptic, drawHaptic);
+}
+void HapticPlayer::PlayShotHaptic() {
+    Play(shotCustomHaptic, shotHaptic);
+}
+void HapticPlayer::PlayCollectHaptic() {
+    Play(cashCustomHaptic, cashHaptic);
+}
+void HapticPlayer::PlayWindowBreakHaptic() {
+    Play(windowBreakCustomHaptic, windowBreakHaptic);
+}
+void HapticPlayer::PlayDoorKickHaptic() {
+    Play(doorKickCustomHaptic, doorKickHaptic);
+}
+void HapticPlayer::PlayMeleeHaptic() {
+    Play(meleeCustomHaptic, meleeHaptic);
+}
 
 void HapticPlayer::PlayGarageDoorHaptic() {
     StartContinuousHaptic(garageDoorAmplitude, garageDoorFrequency, garageDoorDuration);

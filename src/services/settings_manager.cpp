@@ -5,7 +5,9 @@
 
 SettingsManager* SettingsManager::instance = nullptr;
 
-bool SettingsManager::SFXEnabled() { return pf::PlayerPrefs::GetInt(PREFS_SFX, 1) == 1; }
+bool SettingsManager::SFXEnabled() {
+    return pf::PlayerPrefs::GetInt(PREFS_SFX, 1) == 1;
+}
 
 void SettingsManager::SetSFXEnabled(bool enabled) {
     pf::PlayerPrefs::SetInt(PREFS_SFX, enabled ? 1 : 0);
@@ -19,11 +21,17 @@ void SettingsManager::SetVibrationEnabled(bool enabled) {
     pf::PlayerPrefs::SetInt(PREFS_VIBRATION, enabled ? 1 : 0);
 }
 
-void SettingsManager::ToggleSFX() { SetSFXEnabled(!SFXEnabled()); }
+void SettingsManager::ToggleSFX() {
+    SetSFXEnabled(!SFXEnabled());
+}
 
-void SettingsManager::ToggleVibration() { SetVibrationEnabled(!VibrationEnabled()); }
+void SettingsManager::ToggleVibration() {
+    SetVibrationEnabled(!VibrationEnabled());
+}
 
-void SettingsManager::Awake() { instance = this; }
+void SettingsManager::Awake() {
+    instance = this;
+}
 
 void SettingsManager::Start() {
     pf::ui::Toggle* sfx = SFXToggle.get();

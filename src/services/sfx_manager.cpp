@@ -39,12 +39,24 @@ void SFXManager::PlayShotSFX(WeaponType type) {
     if (!CanPlaySFX()) return;
     const Clip* clip = nullptr;
     switch (type) {
-        case WeaponType::PISTOL: clip = &pistolSFX; break;
-        case WeaponType::ASSAULT_RIFLE: clip = &assaultRifleSFX; break;
-        case WeaponType::SMG: clip = &smgSFX; break;
-        case WeaponType::ROCKET: clip = &rocketSFX; break;
-        case WeaponType::SHOTGUN: clip = &shotgunSFX; break;
-        case WeaponType::SNIPER: clip = &sniperSFX; break;
+        case WeaponType::PISTOL:
+            clip = &pistolSFX;
+            break;
+        case WeaponType::ASSAULT_RIFLE:
+            clip = &assaultRifleSFX;
+            break;
+        case WeaponType::SMG:
+            clip = &smgSFX;
+            break;
+        case WeaponType::ROCKET:
+            clip = &rocketSFX;
+            break;
+        case WeaponType::SHOTGUN:
+            clip = &shotgunSFX;
+            break;
+        case WeaponType::SNIPER:
+            clip = &sniperSFX;
+            break;
     }
     // Played even without a clip: the shared source is then silenced.
     PlayShared(clip ? *clip : Clip{}, shotVolume);

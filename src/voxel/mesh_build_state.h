@@ -1,6 +1,7 @@
-// State of the mesh builds of one builder (snapshot, per-chunk quad lists, mask scratch, result),
-// shared with the worker jobs running a build. Jobs write it while a build runs; the owner reads
-// it only after the build has finished. Its buffers keep their capacity from build to build.
+// State of the mesh builds of one builder (snapshot, per-chunk quad lists, mask scratch, the mesh
+// being filled), shared with the worker jobs running a build. Jobs write it while a build runs;
+// the owner reads it only after the build has finished. Buffers keep their capacity from build
+// to build.
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include "platform/jobs/job_handle.h"
 #include "voxel/mesh_grid.h"
 #include "voxel/mesh_packed_quad.h"
+#include "voxel/mesh_quad_list.h"
 #include "voxel/mesh_scratch.h"
 #include "voxel/voxel_mesh.h"
 
@@ -22,15 +24,17 @@ namespace voxel {
 // The Normal and Fast builders take arrayLength.x / 4 = 3N quads as their nominal capacity.
 glm::ivec4 MeshArrayLength(int cells);
 
-// Progress of one build, shared by everyone working on it: the caller and the worker jobs claim
-// chunks of planes from it. A fresh block per build, so a job left over from an earlier build
-// only ever sees its own, finished, block and never touches a later build.
+// Progress of one build, shared by everyone working on it: the worker jobs and the caller claim
+// chunks of planes, then chunks of the mesh arrays, from it. A fresh block per build, so a job
+// left over from an earlier build only ever sees its own finished block.
 struct MeshBuildControl {
     int chunkCount = 0;
-    int laneCount = 0;
     std::atomic<int> nextChunk{0};
     std::atomic<int> nextLane{0};
     std::atomic<int> chunksDone{0};
+    std::atomic<bool> assemblyReady{false};  // mesh arrays sized, chunk offsets known
+    std::atomic<int> nextAssembly{0};
+    std::atomic<int> assemblyDone{0};
     std::atomic<bool> done{false};
 };
 
@@ -38,32 +42,43 @@ struct MeshBuildState {
     MeshGrid grid;
     bool valid = false;
 
-    // Chunk k meshes the planes [chunkFirst[k], chunkFirst[k + 1]) into chunkQuads[k]; the mesh
-    // takes the chunks in order, so the quad order is the plane order whoever ran which chunk.
+    // Chunk k meshes the planes [chunkFirst[k], chunkFirst[k + 1]) into chunkQuads[k] and then
+    // fills its own stretch of the mesh arrays, so the quad order is the plane order whoever ran
+    // which chunk.
     std::vector<int> chunkFirst;
-    std::vector<std::vector<PackedQuad>> chunkQuads;
+    std::vector<QuadList> chunkQuads;
+    std::vector<std::size_t> chunkOffset;  // first quad of each chunk in the mesh
+    std::vector<glm::vec3> chunkLo, chunkHi;
     // The build's one shared quad counter: every chunk adds the quads it wrote.
     std::atomic<std::int64_t> quadIndex{0};
     ScratchArray<std::uint64_t> scratch;  // one lane of grid.ScratchWords() per participant
+    int lanes = 0;
 
-    std::optional<VoxelMesh> mesh;  // set by whoever finishes the last chunk
-    std::string error;              // why no mesh was made (logged by the owner)
+    VoxelMesh mesh;                   // filled by the build (arrays of a recycled mesh reused)
+    bool hasMesh = false;             // the build finished with a mesh
+    std::atomic<bool> failed{false};  // a list or the mesh arrays could not grow
+    std::string error;                // why, logged by the owner
 
     // Splits the planes into chunks (boundaries given as plane numbers, ending at PlaneCount)
-    // and reserves the scratch of `lanes` participants.
-    void Prepare(const std::vector<int>& boundaries, int lanes);
-    // Meshes chunks until none is left; whoever finishes the last one assembles the mesh.
-    void Participate(MeshBuildControl& control);
+    // and reserves the scratch of `laneCount` participants.
+    void Prepare(const std::vector<int>& boundaries, int laneCount);
+    // Meshes chunks while any is left, then fills chunks of the mesh arrays. With
+    // `waitForAssembly` (the owner's thread) it stays until the build is done; a worker leaves
+    // as soon as nothing can be claimed.
+    void Participate(MeshBuildControl& control, bool waitForAssembly);
     // Drops the snapshot and every buffer.
     void Release();
 
 private:
     void MeshChunk(int chunk, std::uint64_t* lane);
-    void Assemble();
+    void Fail(const char* what);
+    void SizeMesh();
+    void FillChunk(int chunk);
+    void FinishMesh(int chunkCount);
 };
 
 // The part every builder shares: running a build, harvesting and disposal. A builder may be
-// started again after Dispose (or GetVoxelObject) and then reuses its buffers.
+// started again after GetVoxelObject or Dispose and then reuses its buffers.
 class MeshBuilderBase {
 public:
     MeshBuilderBase() = default;
@@ -77,10 +92,13 @@ public:
     // True once the build has finished (true when nothing was started). Small grids are meshed
     // inside StartMeshDrawing and report completion at once.
     bool IsCompleted() const;
-    // Waits for the build (meshing what is left on the calling thread) and returns the mesh
+    // Waits for the build, meshing what is left on the calling thread, and returns the mesh
     // (16-bit or 32-bit index format), or nothing after a logged failure: an invalid grid, no
     // memory, or more than 65,536 vertices with 16-bit indices. Only the first call yields it.
     std::optional<VoxelMesh> GetVoxelObject(bool use32BitInt);
+    // Hands back a mesh this builder made and the owner no longer shows: the next build fills
+    // its arrays in place, sparing the allocation and the first touch of fresh memory.
+    void Recycle(VoxelMesh&& old);
     // Waits for the build and drops its result. The buffers keep their capacity for the next
     // build of this builder. Safe in any state, twice included.
     void Dispose();
@@ -91,17 +109,21 @@ public:
     pf::jobs::JobHandle handle;
 
 protected:
-    // Takes the snapshot; false after logging why the grid cannot be meshed.
-    bool Begin(const VoxelData& grid);
-    // Runs the build: inline for small grids, otherwise on `jobs` workers (the caller helps in
-    // GetVoxelObject). `boundaries` as in MeshBuildState::Prepare.
+    // Takes the snapshot (a large grid's slabs shared with free workers when `parallel`);
+    // false after logging why the grid cannot be meshed.
+    bool Begin(const VoxelData& grid, bool parallel = false);
+    // Runs the build: inline for small grids, otherwise on `jobs` worker jobs, the caller
+    // joining in GetVoxelObject. `boundaries` as in MeshBuildState::Prepare.
     void Launch(const std::vector<int>& boundaries, int jobs);
     // Meshes what is left on the calling thread and waits until the build has finished.
     void Wait();
 
     std::shared_ptr<MeshBuildState> state_;
     std::shared_ptr<MeshBuildControl> control_;
-    bool helped_ = false;  // the calling thread already took part in this build
+    VoxelMesh spare_;  // a recycled mesh waiting for the next build
 };
+
+// Plane numbers splitting `planes` planes into chunks of `per` planes (the last may be short).
+std::vector<int> SplitPlanes(int planes, int per);
 
 }  // namespace voxel

@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <exception>
+#include <functional>
+#include <glm/common.hpp>
 #include <memory>
+#include <new>
 
 #include "platform/jobs/job_system.h"
 #include "platform/log/log.h"
@@ -11,6 +15,82 @@
 
 namespace voxel {
 
+namespace {
+
+// Builds whose grid shows at most this many faces are meshed on the calling thread: their work
+// (tens of microseconds) costs less than handing it to a worker and back.
+constexpr std::size_t kInlineFaces = 3000;
+
+// Writes the four vertices, colours and uvs and the six indices of one quad, vertex base b.
+template <int d>
+inline void WriteQuad(const PackedQuad& q, const glm::vec4& color, std::uint32_t b, glm::vec3* v,
+                      std::uint32_t* t, glm::vec2* uv, glm::vec4* c) {
+    constexpr int u = (d + 1) % 3, w = (d + 2) % 3;
+    glm::vec3 bl;
+    bl[u] = static_cast<float>(q.i) - 0.5f;
+    bl[w] = static_cast<float>(q.j) - 0.5f;
+    bl[d] = static_cast<float>(q.plane) - 0.5f;
+    glm::vec3 tl = bl, br = bl;
+    tl[u] += static_cast<float>(q.width);
+    br[w] += static_cast<float>(q.height);
+    glm::vec3 tr = tl;
+    tr[w] = br[w];
+    v[0] = bl;
+    v[1] = br;
+    v[2] = tl;
+    v[3] = tr;
+    const auto n = static_cast<std::uint32_t>(static_cast<std::int32_t>(q.normal));  // wraps
+    t[0] = b;
+    t[1] = b - n + 2;
+    t[2] = b + n + 2;
+    t[3] = b + 3;
+    t[4] = b + n + 1;
+    t[5] = b - n + 1;
+    c[0] = c[1] = c[2] = c[3] = color;
+    uv[0] = {0.0f, 0.0f};
+    uv[1] = {0.0f, 1.0f};
+    uv[2] = {1.0f, 0.0f};
+    uv[3] = {1.0f, 1.0f};
+}
+
+// A loop over [0, count) shared by the calling thread and whichever workers come free while it
+// runs: everyone claims the next index. The caller waits only for indices a worker has claimed.
+struct SharedLoop {
+    int count = 0;
+    const std::function<void(int)>* body = nullptr;  // valid while the caller is inside Run
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> failed{false};
+
+    void Drain() {
+        for (;;) {
+            const int k = next.fetch_add(1, std::memory_order_relaxed);
+            if (k >= count) return;
+            try {
+                (*body)(k);
+            } catch (...) {
+                failed.store(true, std::memory_order_relaxed);
+            }
+            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == count) done.notify_all();
+        }
+    }
+};
+
+void RunShared(int count, const std::function<void(int)>& body) {
+    auto loop = std::make_shared<SharedLoop>();
+    loop->count = count;
+    loop->body = &body;
+    const int helpers = std::min(pf::jobs::worker_count(), count - 1);
+    if (helpers > 0) pf::jobs::schedule_parallel_for(helpers, 1, [loop](int) { loop->Drain(); });
+    loop->Drain();
+    for (int d = loop->done.load(std::memory_order_acquire); d < count;
+         d = loop->done.load(std::memory_order_acquire))
+        loop->done.wait(d, std::memory_order_acquire);
+    if (loop->failed.load(std::memory_order_relaxed)) throw std::bad_alloc();
+}
+
+}  // namespace
+
 glm::ivec4 MeshArrayLength(int cells) {
     const auto times = [cells](long long k) {
         const long long v = static_cast<long long>(std::max(cells, 0)) * k;
@@ -19,59 +99,189 @@ glm::ivec4 MeshArrayLength(int cells) {
     return {times(12), times(6), times(12), times(12)};
 }
 
-void MeshBuildState::AllocateScratch(std::size_t laneCount) {
-    lanes = std::max<std::size_t>(laneCount, 1);
-    const std::size_t words = std::max<std::size_t>(grid.ScratchWords(), 1) * lanes;
-    scratch = std::make_unique_for_overwrite<std::uint64_t[]>(words);
+std::vector<int> SplitPlanes(int planes, int per) {
+    per = std::max(per, 1);
+    std::vector<int> bounds;
+    for (int p = 0; p < planes; p += per) bounds.push_back(p);
+    bounds.push_back(std::max(planes, 0));
+    return bounds;
 }
 
-void MeshBuildState::AllocateQuads(std::size_t capacityQuads) {
-    capacity = capacityQuads;
-    // Only the slots actually written are touched, so a large capacity costs address space only.
-    // MeshQuad is trivially copyable, so plain heap storage may be assigned into directly.
-    quads.reset(capacity ? static_cast<MeshQuad*>(std::malloc(capacity * sizeof(MeshQuad)))
-                         : nullptr);
-    if (!quads) capacity = 0;  // out of memory: every quad goes to the growing list
+void MeshBuildState::Prepare(const std::vector<int>& boundaries, int laneCount) {
+    chunkFirst = boundaries;
+    const std::size_t chunks = boundaries.size() - 1;
+    if (chunkQuads.size() < chunks) chunkQuads.resize(chunks);
+    chunkOffset.resize(chunks);
+    chunkLo.resize(chunks);
+    chunkHi.resize(chunks);
+    // No grid meshes into more quads than it shows faces: one chunk holding every plane never
+    // grows its list; smaller chunks start from a share and keep what they grew to.
+    const std::size_t faces = grid.ExposedFaces();
+    if (chunks == 1) chunkQuads[0].reserve(faces);
+    lanes = std::max(laneCount, 1);
+    scratch.Ensure(static_cast<std::size_t>(lanes) *
+                   std::max<std::size_t>(grid.ScratchWords(), 1));
     quadIndex.store(0, std::memory_order_relaxed);
+    failed.store(false, std::memory_order_relaxed);
+    error.clear();
+    hasMesh = false;
 }
 
-void MeshBuildState::RunGrowing() {
-    grown.clear();
-    usedGrowingList = true;
-    grid.MeshAll(Lane(0), [this](const MeshQuad& q) { grown.push_back(q); });
+void MeshBuildState::Fail(const char* what) {
+    if (!failed.exchange(true)) error = what;  // read by the owner only after the build
 }
 
-void MeshBuildState::Finish() {
-    if (!valid) return;
-    const std::int64_t written = quadIndex.load(std::memory_order_acquire);
-    if (!usedGrowingList && written > static_cast<std::int64_t>(capacity)) {
-        // More quads than the buffer holds: mesh again into a growing list.
-        quads.reset();
-        RunGrowing();
+void MeshBuildState::MeshChunk(int chunk, std::uint64_t* lane) {
+    QuadList& out = chunkQuads[chunk];
+    out.clear();
+    try {
+        for (int p = chunkFirst[chunk]; p < chunkFirst[chunk + 1]; ++p) {
+            int d = 0, s = 0;
+            grid.PlaneOf(p, d, s);
+            grid.MeshPlane(d, s, lane,
+                           [&out](int i, int j, int w, int h, std::uint32_t c, int pl, int a,
+                                  int n) { out.Add(i, j, w, h, c, pl, a, n); });
+        }
+    } catch (const std::exception& e) {
+        out.clear();
+        Fail(e.what());
     }
-    if (usedGrowingList) {
-        mesh = AssembleMesh(grown.data(), grown.size(), true, parallel);
-        grown = {};
-    } else {
-        mesh = AssembleMesh(quads.get(), static_cast<std::size_t>(written), true, parallel);
+    quadIndex.fetch_add(static_cast<std::int64_t>(out.size()), std::memory_order_relaxed);
+}
+
+void MeshBuildState::SizeMesh() {
+    std::size_t total = 0;
+    for (std::size_t k = 0; k + 1 < chunkFirst.size(); ++k) {
+        chunkOffset[k] = total;
+        total += chunkQuads[k].size();
     }
-    scratch.reset();
+    if (failed.load(std::memory_order_relaxed)) return;
+    try {
+        // Arrays of a recycled mesh shrink without being touched and grow only by the tail.
+        mesh.vertices.resize(4 * total);
+        mesh.colors.resize(4 * total);
+        mesh.uvs.resize(4 * total);
+        mesh.triangles.resize(6 * total);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
 }
 
-namespace {
-
-// Runs the tasks on the workers and the calling thread, returning when all are done.
-void RunOnWorkers(int count, const std::function<void(int)>& body) {
-    pf::jobs::schedule_parallel_for(count, 1, [&body](int i) { body(i); }).complete();
+void MeshBuildState::FillChunk(int chunk) {
+    if (failed.load(std::memory_order_relaxed)) return;
+    const std::size_t first = chunkOffset[chunk];
+    glm::vec3* v = mesh.vertices.data() + 4 * first;
+    glm::vec4* c = mesh.colors.data() + 4 * first;
+    glm::vec2* uv = mesh.uvs.data() + 4 * first;
+    std::uint32_t* t = mesh.triangles.data() + 6 * first;
+    auto b = static_cast<std::uint32_t>(4 * first);
+    glm::vec3 lo(0.0f), hi(0.0f);
+    const glm::vec3* start = v;
+    for (const PackedQuad& q : chunkQuads[chunk]) {
+        const glm::vec4& color = grid.Color(q.color);
+        switch (q.axis) {
+            case 0:
+                WriteQuad<0>(q, color, b, v, t, uv, c);
+                break;
+            case 1:
+                WriteQuad<1>(q, color, b, v, t, uv, c);
+                break;
+            default:
+                WriteQuad<2>(q, color, b, v, t, uv, c);
+                break;
+        }
+        // Bottom-left is each quad's lowest corner and top-right its highest.
+        lo = v == start ? v[0] : glm::min(lo, v[0]);
+        hi = v == start ? v[3] : glm::max(hi, v[3]);
+        v += 4;
+        c += 4;
+        uv += 4;
+        t += 6;
+        b += 4;
+    }
+    chunkLo[chunk] = lo;
+    chunkHi[chunk] = hi;
 }
 
-}  // namespace
+void MeshBuildState::FinishMesh(int chunkCount) {
+    if (failed.load(std::memory_order_relaxed)) return;
+    bool any = false;
+    for (int k = 0; k < chunkCount; ++k) {
+        if (chunkQuads[k].size() == 0) continue;
+        mesh.boundsMin = any ? glm::min(mesh.boundsMin, chunkLo[k]) : chunkLo[k];
+        mesh.boundsMax = any ? glm::max(mesh.boundsMax, chunkHi[k]) : chunkHi[k];
+        any = true;
+    }
+    if (!any) mesh.boundsMin = mesh.boundsMax = glm::vec3(0.0f);
+    mesh.use32BitInt = true;
+    hasMesh = true;
+}
+
+void MeshBuildState::Participate(MeshBuildControl& control, bool waitForAssembly) {
+    const int chunks = control.chunkCount;
+    int lane = -1;
+    for (;;) {
+        const int chunk = control.nextChunk.fetch_add(1, std::memory_order_relaxed);
+        if (chunk >= chunks) break;
+        if (lane < 0) lane = control.nextLane.fetch_add(1, std::memory_order_relaxed);
+        MeshChunk(chunk, scratch.data() + static_cast<std::size_t>(lane) *
+                                              std::max<std::size_t>(grid.ScratchWords(), 1));
+        if (control.chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) {
+            SizeMesh();
+            control.assemblyReady.store(true, std::memory_order_release);
+            control.assemblyReady.notify_all();
+            break;
+        }
+    }
+    if (!control.assemblyReady.load(std::memory_order_acquire)) {
+        if (!waitForAssembly) return;  // the last chunk's owner carries on alone
+        control.assemblyReady.wait(false, std::memory_order_acquire);
+    }
+    for (;;) {
+        const int chunk = control.nextAssembly.fetch_add(1, std::memory_order_relaxed);
+        if (chunk >= chunks) break;
+        FillChunk(chunk);
+        if (control.assemblyDone.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) {
+            FinishMesh(chunks);
+            control.done.store(true, std::memory_order_release);
+            control.done.notify_all();
+            return;
+        }
+    }
+    if (waitForAssembly) control.done.wait(false, std::memory_order_acquire);
+}
+
+void MeshBuildState::Release() {
+    grid.Release();
+    chunkFirst = {};
+    std::vector<QuadList>().swap(chunkQuads);
+    chunkOffset = {};
+    chunkLo = {};
+    chunkHi = {};
+    scratch.Release();
+    mesh = VoxelMesh();
+    hasMesh = false;
+    error.clear();
+}
+
+bool MeshBuilderBase::IsCompleted() const {
+    return !control_ || control_->done.load(std::memory_order_acquire);
+}
 
 bool MeshBuilderBase::Begin(const VoxelData& grid, bool parallel) {
     Dispose();
-    state_ = std::make_shared<MeshBuildState>();
-    if (parallel) state_->parallel = RunOnWorkers;
-    state_->valid = state_->grid.Take(grid, state_->parallel);
+    try {
+        if (!state_) state_ = std::make_shared<MeshBuildState>();
+        // Parallel builds share the copy of a large grid with whichever workers are free.
+        state_->valid = parallel ? state_->grid.Take(grid, RunShared) : state_->grid.Take(grid);
+    } catch (const std::bad_alloc&) {
+        if (state_) {
+            state_->Release();
+            state_->valid = false;
+        }
+        pf::log_error("ERROR BUILDING MESH! \nOut of memory while copying the grid");
+        return false;
+    }
     if (!state_->valid) {
         char buf[200];
         std::snprintf(buf, sizeof buf,
@@ -83,13 +293,53 @@ bool MeshBuilderBase::Begin(const VoxelData& grid, bool parallel) {
     return state_->valid;
 }
 
+void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
+    MeshBuildState& st = *state_;
+    const int chunks = static_cast<int>(boundaries.size()) - 1;
+    const bool here = st.grid.ExposedFaces() <= kInlineFaces;
+    jobs = std::clamp(jobs, 1, std::max(chunks, 1));
+    try {
+        st.Prepare(boundaries, here ? 1 : jobs + 1);
+    } catch (const std::bad_alloc&) {
+        st.Release();
+        st.valid = false;
+        pf::log_error("ERROR BUILDING MESH! \nOut of memory while preparing the build");
+        return;
+    }
+    if (spare_.vertices.capacity() > 0) st.mesh = std::move(spare_);
+    spare_ = VoxelMesh();
+    auto control = std::make_shared<MeshBuildControl>();
+    control->chunkCount = chunks;
+    if (here) {
+        st.Participate(*control, true);
+        return;  // no control kept: the build reads as complete
+    }
+    control_ = control;
+    std::shared_ptr<MeshBuildState> keep = state_;
+    handle = pf::jobs::schedule_parallel_for(
+        jobs, 1, [keep, control](int) { keep->Participate(*control, false); });
+}
+
+void MeshBuilderBase::Wait() {
+    if (!control_) return;
+    state_->Participate(*control_, true);
+    // The workers' jobs may still be winding down; they only touch their own control block.
+    control_.reset();
+    handle = {};
+}
+
 std::optional<VoxelMesh> MeshBuilderBase::GetVoxelObject(bool use32BitInt) {
-    handle.complete();
-    if (!state_ || !state_->valid || !state_->mesh) return std::nullopt;
-    std::optional<VoxelMesh> mesh = std::move(state_->mesh);
-    state_->mesh.reset();
-    state_->grid = MeshGrid();  // the cell snapshot is no longer needed
-    state_->quads.reset();
+    Wait();
+    if (!state_ || !state_->valid) return std::nullopt;
+    if (state_->failed.load(std::memory_order_relaxed)) {
+        pf::log_error("ERROR BUILDING MESH! \n" + state_->error);
+        state_->valid = false;
+        return std::nullopt;
+    }
+    if (!state_->hasMesh) return std::nullopt;
+    state_->hasMesh = false;
+    std::optional<VoxelMesh> mesh(std::move(state_->mesh));
+    state_->mesh = VoxelMesh();
     if (!use32BitInt && mesh->vertices.size() > kMax16BitVertices) {
         char buf[200];
         std::snprintf(buf, sizeof buf,
@@ -97,59 +347,71 @@ std::optional<VoxelMesh> MeshBuilderBase::GetVoxelObject(bool use32BitInt) {
                       "16-bit indices can address; use 32-bit indices for this model",
                       mesh->vertices.size(), kMax16BitVertices);
         pf::log_error(buf);
+        Recycle(std::move(*mesh));
         return std::nullopt;
     }
     mesh->use32BitInt = use32BitInt;
     return mesh;
 }
 
+void MeshBuilderBase::Recycle(VoxelMesh&& old) {
+    spare_ = std::move(old);
+}
+
 void MeshBuilderBase::Dispose() {
-    handle.complete();
-    handle = {};
-    state_.reset();
+    Wait();
+    if (state_) {
+        if (state_->hasMesh && spare_.vertices.capacity() == 0) spare_ = std::move(state_->mesh);
+        state_->mesh = VoxelMesh();
+        state_->hasMesh = false;
+        state_->error.clear();
+        state_->valid = false;
+    }
+}
+
+void MeshBuilderBase::ReleaseBuffers() {
+    Dispose();
+    spare_ = VoxelMesh();
+    if (state_) state_->Release();
 }
 
 }  // namespace voxel
 
-using voxel::MeshBuildState;
+namespace {
 
-void MeshBuilder::StartMeshDrawing(const VoxelData& grid, const glm::ivec4& arrayLength,
-                                   pf::jobs::Allocator, bool parallel) {
-    if (!Begin(grid, parallel)) return;
-    std::shared_ptr<MeshBuildState> st = state_;
-    st->AllocateQuads(static_cast<std::size_t>(std::max(arrayLength.x, 0) / 4));
-    st->AllocateScratch(parallel ? 3 : 1);
-    auto axes = pf::jobs::schedule_parallel_for(3, parallel ? 1 : 3, [st, parallel](int d) {
-        std::uint64_t* lane = st->Lane(parallel ? d : 0);
-        for (int s = -1; s < st->grid.size()[d]; ++s)
-            st->grid.MeshPlane(d, s, lane, [&st](const MeshQuad& q) { st->Push(q); });
-    });
-    handle = pf::jobs::schedule([st] { st->Finish(); }, axes);
+// Chunks of planes for a build on one worker: small enough that the caller, arriving in
+// GetVoxelObject, can take over what the worker has not reached yet.
+std::vector<int> SequentialChunks(const voxel::MeshGrid& g) {
+    const int planes = g.PlaneCount();
+    return voxel::SplitPlanes(planes, std::max(8, planes / 16));
 }
 
-void MeshBuilderParallel::StartMeshDrawing(const VoxelData& grid, const glm::ivec4& arrayLength,
-                                           pf::jobs::Allocator, bool parallel) {
+}  // namespace
+
+void MeshBuilder::StartMeshDrawing(const VoxelData& grid, const glm::ivec4& /*arrayLength*/,
+                                   pf::jobs::Allocator, bool parallel) {
     if (!Begin(grid, parallel)) return;
-    std::shared_ptr<MeshBuildState> st = state_;
-    const int planes = st->grid.PlaneCount();
-    const int batch = parallel ? 64 : planes;
-    st->AllocateQuads(static_cast<std::size_t>(std::max(arrayLength.x, 0) / 4));
-    st->AllocateScratch(static_cast<std::size_t>((planes + batch - 1) / batch));
-    auto body = pf::jobs::schedule_parallel_for(planes, batch, [st, batch](int index) {
-        int d = 0, s = 0;
-        st->grid.PlaneOf(index, d, s);
-        st->grid.MeshPlane(d, s, st->Lane(static_cast<std::size_t>(index / batch)),
-                           [&st](const MeshQuad& q) { st->Push(q); });
-    });
-    handle = pf::jobs::schedule([st] { st->Finish(); }, body);
+    // The axes one after another on one worker, or spread over three.
+    Launch(SequentialChunks(state_->grid), parallel ? 3 : 1);
+}
+
+void MeshBuilderParallel::StartMeshDrawing(const VoxelData& grid,
+                                           const glm::ivec4& /*arrayLength*/, pf::jobs::Allocator,
+                                           bool parallel) {
+    if (!Begin(grid, parallel)) return;
+    if (!parallel) {
+        Launch(SequentialChunks(state_->grid), 1);  // every plane in turn on one worker
+        return;
+    }
+    // Chunks of a few planes, several per worker so that uneven planes even out.
+    const int planes = state_->grid.PlaneCount();
+    const int workers = std::max(1, pf::jobs::worker_count());
+    const std::vector<int> bounds =
+        voxel::SplitPlanes(planes, std::max(2, planes / (3 * (workers + 1))));
+    Launch(bounds, std::min(workers, static_cast<int>(bounds.size()) - 1));
 }
 
 void MeshBuilderSafe::StartMeshDrawing(const VoxelData& grid, pf::jobs::Allocator) {
     if (!Begin(grid)) return;
-    std::shared_ptr<MeshBuildState> st = state_;
-    st->AllocateScratch(1);
-    handle = pf::jobs::schedule([st] {
-        st->RunGrowing();
-        st->Finish();
-    });
+    Launch(SequentialChunks(state_->grid), 1);
 }

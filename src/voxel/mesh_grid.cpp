@@ -78,7 +78,8 @@ void MeshGrid::Release() {
     for (auto& l : layout_) l.Release();
     surface_.Release();
     surface_base_.Release();
-    x_union_.Release();
+    slabs_ = {};
+    x_union_ = {};
     colors_ = {};
     size_ = lo_ = hi_ = glm::ivec3(0);
     exposed_ = 0;
@@ -86,10 +87,18 @@ void MeshGrid::Release() {
     uniform_ = true;
 }
 
-void MeshGrid::ScanLayer(const Voxel* blocks, int z) {
+void MeshGrid::ScanLayer(const Voxel* blocks, int z, std::uint64_t* rows, Slab* slab) const {
     const int X = size_.x, Y = size_.y, Wx = words_[2];
-    std::uint64_t* rows = layout_[2].data() + static_cast<std::size_t>(z) * Y * Wx;
-    std::uint64_t* xu = x_union_.data();
+    if (!slab) {  // a neighbour's layer: occupancy only
+        for (int y = 0; y < Y; ++y) {
+            const Voxel* cell = blocks + (static_cast<std::size_t>(z) * Y + y) * X;
+            std::uint64_t* row = rows + static_cast<std::size_t>(y) * Wx;
+            for (int w = 0; w < Wx; ++w)
+                row[w] = PackActive(cell + w * 64, std::min(64, X - w * 64));
+        }
+        return;
+    }
+    std::uint64_t* xu = slab->xUnion.data();
     std::uint64_t layerAny = 0;
     for (int y = 0; y < Y; ++y) {
         const Voxel* cell = blocks + (static_cast<std::size_t>(z) * Y + y) * X;
@@ -102,35 +111,37 @@ void MeshGrid::ScanLayer(const Voxel* blocks, int z) {
             xu[w] |= word;
         }
         if (rowAny) {
-            lo_.y = std::min(lo_.y, y);
-            hi_.y = std::max(hi_.y, y + 1);
+            slab->lo.y = std::min(slab->lo.y, y);
+            slab->hi.y = std::max(slab->hi.y, y + 1);
         }
         layerAny |= rowAny;
     }
     if (layerAny) {
-        lo_.z = std::min(lo_.z, z);
-        hi_.z = z + 1;
+        slab->lo.z = std::min(slab->lo.z, z);
+        slab->hi.z = std::max(slab->hi.z, z + 1);
     }
 }
 
-void MeshGrid::SurfaceLayer(const Voxel* blocks, int z) {
-    const int X = size_.x, Y = size_.y, Z = size_.z, Wx = words_[2];
-    const std::size_t layerWords = static_cast<std::size_t>(Y) * Wx;
-    const std::uint64_t* L2 = layout_[2].data();
+void MeshGrid::SurfaceLayer(const Voxel* blocks, int z, const std::uint64_t* below,
+                            const std::uint64_t* above, Slab& slab) {
+    const int X = size_.x, Y = size_.y, Wx = words_[2];
+    const std::uint64_t* layer = layout_[2].data() + static_cast<std::size_t>(z) * Y * Wx;
     std::uint64_t* surface = surface_.data();
     std::uint32_t* base = surface_base_.data();
+    std::vector<glm::vec4>& colors = slab.colors;
     std::size_t faces = 0;
     for (int y = 0; y < Y; ++y) {
         const std::size_t r = static_cast<std::size_t>(z) * Y + y;
-        const std::uint64_t* row = L2 + r * Wx;
+        const std::size_t inLayer = static_cast<std::size_t>(y) * Wx;
+        const std::uint64_t* row = layer + inLayer;
         const std::uint64_t* ym = y > 0 ? row - Wx : nullptr;
         const std::uint64_t* yp = y < Y - 1 ? row + Wx : nullptr;
-        const std::uint64_t* zm = z > 0 ? row - layerWords : nullptr;
-        const std::uint64_t* zp = z < Z - 1 ? row + layerWords : nullptr;
+        const std::uint64_t* zm = below ? below + inLayer : nullptr;
+        const std::uint64_t* zp = above ? above + inLayer : nullptr;
         const Voxel* cells = blocks + r * X;
         for (int w = 0; w < Wx; ++w) {
             const std::size_t k = r * Wx + w;
-            base[k] = static_cast<std::uint32_t>(colors_.size());
+            base[k] = static_cast<std::uint32_t>(colors.size());
             const std::uint64_t occ = row[w];
             if (occ == 0) {
                 surface[k] = 0;
@@ -147,15 +158,52 @@ void MeshGrid::SurfaceLayer(const Voxel* blocks, int z) {
             surface[k] = surf;
             const Voxel* cell = cells + w * 64;
             while (surf) {
-                colors_.push_back(cell[std::countr_zero(surf)].color);
+                colors.push_back(cell[std::countr_zero(surf)].color);
                 surf &= surf - 1;
             }
         }
     }
-    exposed_ += faces;
+    slab.faces += faces;
 }
 
-bool MeshGrid::Take(const VoxelData& grid) {
+void MeshGrid::TakeSlab(const Voxel* blocks, Slab& slab) {
+    const int X = size_.x, Y = size_.y, Z = size_.z, Wx = words_[2];
+    const std::size_t layerWords = static_cast<std::size_t>(Y) * Wx;
+    slab.lo = size_;
+    slab.hi = glm::ivec3(0);
+    slab.faces = 0;
+    slab.colors.clear();
+    slab.xUnion.assign(Wx, 0);
+    // The layers just outside the slab, for the surface test of its first and last layers;
+    // their own slabs scan them for themselves.
+    slab.edge.resize(2 * layerWords);
+    std::uint64_t* before = slab.z0 > 0 ? slab.edge.data() : nullptr;
+    std::uint64_t* after = slab.z1 < Z ? slab.edge.data() + layerWords : nullptr;
+    if (before) ScanLayer(blocks, slab.z0 - 1, before, nullptr);
+    std::uint64_t* L0 = layout_[0].data();
+    const std::uint64_t* L2 = layout_[2].data();
+    const auto layerRows = [&](int z) {
+        return layout_[2].data() + static_cast<std::size_t>(z) * layerWords;
+    };
+    // Occupancy of layer z, then the surface cells of layer z - 1 (now that both its neighbour
+    // layers are known) and their colours, read while the layer is still in cache. Per z the
+    // (y rows, x bits) matrix transposes into rows x with bits y for the planes across x.
+    for (int z = slab.z0; z < slab.z1; ++z) {
+        ScanLayer(blocks, z, layerRows(z), &slab);
+        TransposeRows(L2 + static_cast<std::size_t>(z) * layerWords, Wx, Y, X,
+                      L0 + static_cast<std::size_t>(z) * words_[0],
+                      static_cast<std::size_t>(Z) * words_[0]);
+        if (z > slab.z0) {
+            const int s = z - 1;
+            SurfaceLayer(blocks, s, s > slab.z0 ? layerRows(s - 1) : before, layerRows(z), slab);
+        }
+    }
+    if (after) ScanLayer(blocks, slab.z1, after, nullptr);
+    const int last = slab.z1 - 1;
+    SurfaceLayer(blocks, last, last > slab.z0 ? layerRows(last - 1) : before, after, slab);
+}
+
+bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     if (!grid.IsValid()) return false;
     size_ = grid.Size;
     const int X = size_.x, Y = size_.y, Z = size_.z;
@@ -180,38 +228,72 @@ bool MeshGrid::Take(const VoxelData& grid) {
     layout_[2].Ensure(rowsX * Wx);
     surface_.Ensure(rowsX * Wx);
     surface_base_.Ensure(rowsX * Wx);
-    std::fill_n(x_union_.Ensure(Wx), Wx, 0);
     for (int d = 0; d < 3; ++d) {
         const std::size_t rows = static_cast<std::size_t>(size_[(d + 2) % 3]) * words_[d];
         scratch_words_ = std::max(scratch_words_, 2 * rows);
     }
 
-    // One pass over the grid, layer by layer: occupancy of layer z, then the surface cells of
-    // layer z - 1 (now that both its neighbour layers are known) and their colours, read while
-    // the layer is still in cache. Per z the (y rows, x bits) matrix transposes into rows x with
-    // bits y for the planes across x.
+    // Slabs of at least 8 layers, a few per thread, when the grid is large enough to share.
     const Voxel* blocks = grid.Blocks.data();
-    std::uint64_t* L0 = layout_[0].data();
-    const std::uint64_t* L2 = layout_[2].data();
-    for (int z = 0; z < Z; ++z) {
-        ScanLayer(blocks, z);
-        TransposeRows(L2 + static_cast<std::size_t>(z) * Y * Wx, Wx, Y, X,
-                      L0 + static_cast<std::size_t>(z) * words_[0],
-                      static_cast<std::size_t>(Z) * words_[0]);
-        if (z > 0) SurfaceLayer(blocks, z - 1);
+    int slabCount = 1;
+    if (forEach && grid.CellCount() >= kSlabCells) slabCount = std::clamp(Z / 8, 1, 16);
+    if (slabs_.size() < static_cast<std::size_t>(slabCount)) slabs_.resize(slabCount);
+    for (int k = 0; k < slabCount; ++k) {
+        slabs_[k].z0 = static_cast<int>(static_cast<long long>(Z) * k / slabCount);
+        slabs_[k].z1 = static_cast<int>(static_cast<long long>(Z) * (k + 1) / slabCount);
     }
-    SurfaceLayer(blocks, Z - 1);
+    if (slabCount == 1) {
+        // A first guess at the surface cells (the shell of the box) spares most regrowth.
+        slabs_[0].colors.reserve(2 * (static_cast<std::size_t>(X) * Y +
+                                      static_cast<std::size_t>(Y) * Z +
+                                      static_cast<std::size_t>(Z) * X));
+        TakeSlab(blocks, slabs_[0]);
+    } else {
+        forEach(slabCount, [&](int k) { TakeSlab(blocks, slabs_[k]); });
+    }
+
     // Per y the (z rows, x bits) matrix gives rows x with bits z for the planes across y.
+    const std::uint64_t* L2 = layout_[2].data();
     std::uint64_t* L1 = layout_[1].data();
     for (int y = 0; y < Y; ++y)
         TransposeRows(L2 + static_cast<std::size_t>(y) * Wx, static_cast<std::size_t>(Y) * Wx, Z,
                       X, L1 + static_cast<std::size_t>(y) * X * words_[1], words_[1]);
 
+    // Slab results in z order: colour slots numbered across slabs, one box.
+    std::vector<std::uint64_t>& xu = x_union_;
+    xu.assign(Wx, 0);
+    if (slabCount == 1) {
+        std::swap(colors_, slabs_[0].colors);  // both keep their capacity
+    } else {
+        std::size_t total = 0;
+        for (int k = 0; k < slabCount; ++k) total += slabs_[k].colors.size();
+        colors_.resize(total);
+    }
+    std::size_t offset = 0;
+    for (int k = 0; k < slabCount; ++k) {
+        Slab& sl = slabs_[k];
+        exposed_ += sl.faces;
+        lo_.y = std::min(lo_.y, sl.lo.y);
+        lo_.z = std::min(lo_.z, sl.lo.z);
+        hi_.y = std::max(hi_.y, sl.hi.y);
+        hi_.z = std::max(hi_.z, sl.hi.z);
+        for (int w = 0; w < Wx; ++w) xu[w] |= sl.xUnion[w];
+        if (slabCount == 1) break;
+        if (!sl.colors.empty())
+            std::memcpy(colors_.data() + offset, sl.colors.data(),
+                        sl.colors.size() * sizeof(glm::vec4));
+        if (offset) {
+            std::uint32_t* base = surface_base_.data() + static_cast<std::size_t>(sl.z0) * Y * Wx;
+            const std::size_t words = static_cast<std::size_t>(sl.z1 - sl.z0) * Y * Wx;
+            for (std::size_t i = 0; i < words; ++i) base[i] += static_cast<std::uint32_t>(offset);
+        }
+        offset += sl.colors.size();
+    }
+
     if (exposed_ == 0) {
         lo_ = hi_ = glm::ivec3(0);
         return true;
     }
-    const std::uint64_t* xu = x_union_.data();
     for (int w = 0; w < Wx; ++w)
         if (xu[w]) {
             lo_.x = std::min(lo_.x, w * 64 + std::countr_zero(xu[w]));

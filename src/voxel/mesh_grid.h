@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <vector>
@@ -20,8 +21,14 @@ namespace voxel {
 
 class MeshGrid {
 public:
-    // Takes the snapshot. False (and nothing meshed later) when the grid is not valid.
-    bool Take(const VoxelData& grid);
+    // Runs body(k) for every k in [0, count) exactly once, possibly on several threads, and
+    // returns when all are done.
+    using ForEach = std::function<void(int count, const std::function<void(int)>& body)>;
+    // Takes the snapshot, slabs of layers through `forEach` when given (large grids). False (and
+    // nothing meshed later) when the grid is not valid; std::bad_alloc when memory runs out.
+    bool Take(const VoxelData& grid, const ForEach& forEach = {});
+    // Grids of at least this many cells are worth splitting into slabs.
+    static constexpr int kSlabCells = 96 * 1024;
     // Frees every buffer (the snapshot then reads as an empty grid).
     void Release();
 
@@ -38,7 +45,7 @@ public:
     const glm::vec4& Color(std::uint32_t slot) const { return colors_[slot]; }
 
     // Emits every merged quad of the plane between slice s and s + 1 along `axis` through
-    // emit(const PackedQuad&), rows (along v) from 0 and columns (along u) from 0, the faces of
+    // emit(i, j, width, height, colourSlot, plane, axis, normal) (the PackedQuad fields), rows (along v) from 0 and columns (along u) from 0, the faces of
     // normal -1 first. `scratch` holds ScratchWords() words, owned by the caller.
     template <class Emit>
     void MeshPlane(int axis, int s, std::uint64_t* scratch, Emit&& emit) const;
@@ -51,8 +58,20 @@ public:
     }
 
 private:
-    void ScanLayer(const Voxel* blocks, int z);
-    void SurfaceLayer(const Voxel* blocks, int z);
+    // What one slab of layers found: occupied box, union of its x rows, colours, faces.
+    struct Slab {
+        int z0 = 0, z1 = 0;
+        glm::ivec3 lo{0}, hi{0};
+        std::vector<std::uint64_t> xUnion;
+        std::vector<std::uint64_t> edge;  // occupancy of the layers just outside the slab
+        std::vector<glm::vec4> colors;
+        std::size_t faces = 0;
+    };
+    // Occupancy of layer z into `rows`; with `slab`, also its box and x-row union.
+    void ScanLayer(const Voxel* blocks, int z, std::uint64_t* rows, Slab* slab) const;
+    void SurfaceLayer(const Voxel* blocks, int z, const std::uint64_t* below,
+                      const std::uint64_t* above, Slab& slab);
+    void TakeSlab(const Voxel* blocks, Slab& slab);
     // Colour slot of the active cell (x, y, z); only valid for cells with a visible face.
     std::uint32_t SlotAt(int x, int y, int z) const;
     std::uint32_t SlotOnPlane(int axis, int plane, int i, int j) const;
@@ -66,7 +85,8 @@ private:
     ScratchArray<std::uint64_t> layout_[3];
     ScratchArray<std::uint64_t> surface_;       // layout_[2] shape: cells with an empty neighbour
     ScratchArray<std::uint32_t> surface_base_;  // surface cells before each word of surface_
-    ScratchArray<std::uint64_t> x_union_;       // OR of every x row (bounding box along x)
+    std::vector<Slab> slabs_;                   // kept between snapshots
+    std::vector<std::uint64_t> x_union_;        // OR of every x row (box along x)
     std::vector<glm::vec4> colors_;             // surface cell colours in index order
     bool uniform_ = true;                       // every surface colour equal (and comparable)
     std::size_t exposed_ = 0;

@@ -116,16 +116,7 @@ void MeshGrid::MergeMask(int d, int s, int cellPlane, int normal, int rowFrom, i
                     for (int k = 0; k < height; ++k)
                         bits::Clear(row + static_cast<std::size_t>(k) * Wu, i, width);
                 }
-                PackedQuad q;
-                q.i = i;
-                q.j = j;
-                q.width = width;
-                q.height = height;
-                q.color = slot;
-                q.plane = s + 1;
-                q.axis = static_cast<std::int8_t>(d);
-                q.normal = static_cast<std::int8_t>(normal);
-                emit(q);
+                emit(i, j, width, height, slot, s + 1, d, normal);
             }
         }
     }

@@ -14,8 +14,8 @@ struct PackedQuad {
     std::int32_t height = 0;  // cells along v
     std::uint32_t color = 0;  // colour slot in the snapshot (MeshGrid::Color)
     std::int32_t plane = 0;   // face coordinate along `axis`: the slice s + 1
-    std::int8_t axis = 0;     // 0 = x, 1 = y, 2 = z
-    std::int8_t normal = 0;   // -1 or +1
+    std::int32_t axis = 0;    // 0 = x, 1 = y, 2 = z
+    std::int32_t normal = 0;  // -1 or +1
 };
 
 }  // namespace voxel

@@ -8,7 +8,7 @@
 #include "voxel/voxel_piece_mesh.h"
 
 bool VoxelFragment::BuildObject(const std::vector<voxel::PieceVoxel>& voxels,
-                                const std::vector<int>& indices, const std::string& material,
+                                const std::vector<int>& indices, const voxel::MaterialRef& material,
                                 VoxelObject* origin) {
     fragment = indices;
     std::optional<voxel::PieceGrid> piece = voxel::BuildPieceGrid(voxels);

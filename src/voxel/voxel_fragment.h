@@ -11,6 +11,7 @@
 #include "platform/core/ref.h"
 #include "voxel/destruction.h"
 #include "voxel/mesh_builder_safe.h"
+#include "voxel/voxel_mesh_filter.h"
 
 class VoxelObject;
 
@@ -25,7 +26,7 @@ public:
     // Builds the fragment's mesh child now. False (and the fragment's object removed) when no
     // mesh came out.
     bool BuildObject(const std::vector<voxel::PieceVoxel>& voxels, const std::vector<int>& indices,
-                     const std::string& material, VoxelObject* origin);
+                     const voxel::MaterialRef& material, VoxelObject* origin);
     // Back to where it was built, unrotated and hidden.
     void ResetFrag();
 };

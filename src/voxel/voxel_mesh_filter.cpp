@@ -2,22 +2,48 @@
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/graphics/mesh_filter.h"
+#include "platform/graphics/mesh_renderer.h"
+#include "platform/render/mesh.h"
 
 void VoxelMeshFilter::SetMesh(std::shared_ptr<const VoxelMesh> m) {
     mesh = std::move(m);
     if (mesh) ++installCount;
+    if (auto* draw = object().get_component<pf::MeshFilter>())
+        draw->set_mesh(mesh && !mesh->Empty() ? voxel::ToRenderMesh(*mesh) : std::shared_ptr<pf::render::Mesh>());
 }
 
 namespace voxel {
 
+std::shared_ptr<pf::render::Mesh> ToRenderMesh(const VoxelMesh& mesh) {
+    auto m = std::make_shared<pf::render::Mesh>();
+    m->name = "voxel mesh";
+    m->set_index_format(mesh.use32BitInt ? pf::render::IndexFormat::UInt32 : pf::render::IndexFormat::UInt16);
+    m->set_vertices(mesh.vertices);
+    m->set_colors(mesh.colors);
+    m->set_uv(mesh.uvs);
+    m->set_triangles(mesh.triangles);
+    m->recalculate_bounds();
+    m->recalculate_normals();
+    return m;
+}
+
+VoxelMeshFilter* AddVoxelRenderer(pf::Object& o, const MaterialRef& material) {
+    auto* filter = o.add_component<VoxelMeshFilter>();
+    o.add_component<pf::MeshFilter>();
+    auto* renderer = o.add_component<pf::MeshRenderer>();
+    renderer->castShadows = true;
+    if (material) renderer->materials = {material};
+    return filter;
+}
+
 pf::Object* MakeMeshObject(pf::Object& parent, const std::string& name,
-                           const glm::vec3& localPosition, const std::string& material) {
+                           const glm::vec3& localPosition, const MaterialRef& material) {
     pf::Object* o = parent.world().create_object(name, &parent);
     o->transform().set_local_position(localPosition);
     o->transform().set_local_euler_angles(glm::vec3(-90.0f, 0.0f, 0.0f));
     o->transform().set_local_scale(glm::vec3(1.0f));
-    auto* filter = o->add_component<VoxelMeshFilter>();
-    filter->material = material;
+    AddVoxelRenderer(*o, material);
     return o;
 }
 

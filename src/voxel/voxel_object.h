@@ -61,7 +61,7 @@ public:
     float objectScale = 1.0f;
     PivotType pivotType = PivotType::Standard;
     int loadingTime = 1;
-    std::string material;
+    voxel::MaterialRef material;
     bool delayRecalculation = true;
     bool isResetable = false;
     bool use32BitInt = false;
@@ -115,9 +115,9 @@ public:
     bool activeCollapsing = false;
     bool pivotSet = false;
     glm::vec3 pivotOffset{0.0f};
-    std::unique_ptr<MeshBuilder> builder;
-    std::unique_ptr<MeshBuilderParallel> parallelBuilder;
-    std::unique_ptr<MeshBuilderSafe> safeBuilder;
+    std::shared_ptr<MeshBuilder> builder;
+    std::shared_ptr<MeshBuilderParallel> parallelBuilder;
+    std::shared_ptr<MeshBuilderSafe> safeBuilder;
 
     // Loading and building.
     void DrawVoxelFile(const pf::vox::VoxFile& file);
@@ -163,9 +163,9 @@ private:
     void Load();
     void BuildFragments(const std::vector<std::optional<std::vector<int>>>& fragments);
     void ReleaseFragment(int f, const glm::vec3& normal);
-    void CommonEnd(const glm::vec3& point, float relativeVel);
+    pf::Routine CommonEnd(glm::vec3 point, float relativeVel);
+    void MakeCube(const glm::ivec3& cell, const glm::vec4& colour, float mass, const glm::vec3& impulse);
     void GiveModelBody();
-    void StartRecalculation();
     void UpdateCollapse();
     voxel::BodySettings OwnerBody(float mass) const;
     glm::vec3 WorldOfCell(const glm::vec3& cell) const;
@@ -174,8 +174,9 @@ private:
     float SearchRadius(float overrideMax) const;
     pf::Object* MakePiece(const std::string& name, const voxel::Cluster& cluster, float massShare,
                           bool withImpulse, const glm::vec3& impulse);
-    pf::Routine WaitAndRebuild();
 
     voxel::NearestVoxelFinder finder_;
     bool built_ = false;
+    bool colliderConvex_ = false;     // the mesh collider is convex (asked for, or the model has a body)
+    std::string fragmentTextPath_;    // the fragment text being read, for messages
 };

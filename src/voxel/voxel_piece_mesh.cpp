@@ -6,7 +6,7 @@
 
 namespace voxel {
 
-pf::Object* MakePieceMeshObject(pf::Object& piece, const std::string& material) {
+pf::Object* MakePieceMeshObject(pf::Object& piece, const MaterialRef& material) {
     return MakeMeshObject(piece, "VoxelModel 1", glm::vec3(0.0f), material);
 }
 

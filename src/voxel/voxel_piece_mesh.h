@@ -6,6 +6,7 @@
 #include <string>
 
 #include "voxel/voxel_mesh.h"
+#include "voxel/voxel_mesh_filter.h"
 
 namespace pf {
 class Object;
@@ -13,7 +14,7 @@ class Object;
 
 namespace voxel {
 
-pf::Object* MakePieceMeshObject(pf::Object& piece, const std::string& material);
+pf::Object* MakePieceMeshObject(pf::Object& piece, const MaterialRef& material);
 void InstallPieceMesh(pf::Object& meshObject, std::shared_ptr<const VoxelMesh> mesh);
 
 }  // namespace voxel

@@ -44,11 +44,17 @@ struct DestructionPreFragmentSettings {
 
 namespace pf {
 
-// A shared record field is authored like the record itself; reading fills the record in place
-// (making one when the pointer is empty), so objects sharing it see the authored values.
+// A shared record field is authored like the record itself, or as the name of a record asset
+// (copied, so run-time changes never reach the asset). Reading an object fills the record in
+// place (making one when the pointer is empty), so objects sharing it see the authored values.
 template <class T>
 struct ContentValue<std::shared_ptr<T>, std::enable_if_t<is_record_v<T>>> {
     static void read(const nlohmann::json& v, std::shared_ptr<T>& out, LoadContext& ctx) {
+        if (v.is_string()) {
+            std::shared_ptr<const void> asset = load_asset(typeid(T), v.get<std::string>(), ctx);
+            if (asset) out = std::make_shared<T>(*static_cast<const T*>(asset.get()));
+            return;
+        }
         if (!out) out = std::make_shared<T>();
         ContentValue<T>::read(v, *out, ctx);
     }

@@ -12,6 +12,7 @@
 #include "platform/jobs/native_buffer.h"
 #include "voxel/destruction.h"
 #include "voxel/mesh_builder.h"
+#include "voxel/voxel_mesh_filter.h"
 
 class VoxelObject;
 
@@ -21,14 +22,18 @@ public:
     std::unique_ptr<MeshBuilder> builder;
     pf::Ref<VoxelObject> voxOrigin;
 
-    // Meshes the piece: at once, or with `useDelay` one frame later (the piece is then hidden
-    // until its owner shows its next mesh). Without an origin the behaviour removes itself and
-    // the piece stays a plain physics object.
-    void BuildObject(const std::vector<voxel::PieceVoxel>& voxels, const std::string& material,
+    // Meshes the piece: at once, or with `useDelay` when the piece is next shown (it is hidden
+    // at once and shown by its owner together with the owner's next mesh, which already shows
+    // the hole). Without an origin the behaviour then removes itself and the piece stays a plain
+    // physics object.
+    void BuildObject(const std::vector<voxel::PieceVoxel>& voxels, const voxel::MaterialRef& material,
                      pf::jobs::Allocator allocator, bool useDelay, VoxelObject* origin);
 
+    void OnEnable() override;
+    void OnDestroy() override;
+
 private:
-    pf::Routine FinishDelayed(bool hasOrigin);
-    void Install(bool hasOrigin);
+    void Install();
     pf::Ref<VoxelObject> pendingOrigin_;
+    bool hasOrigin_ = false;
 };

@@ -15,7 +15,9 @@ namespace {
 constexpr double kLinger = 0.1;
 }  // namespace
 
-void SoundManager::Awake() { instance = this; }
+void SoundManager::Awake() {
+    instance = this;
+}
 
 void SoundManager::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -161,7 +163,7 @@ const pf::RecordRegistrar<Sound> sound_type("Sound", [](pf::TypeBuilder<Sound>& 
 const pf::ComponentRegistrar<SoundManager> sound_manager_type(
     "SoundManager", [](pf::TypeBuilder<SoundManager>& t) {
         t.field("sounds", &SoundManager::sounds)
-            .operation("Stop",
-                       static_cast<void (SoundManager::*)(const std::string&)>(&SoundManager::Stop));
+            .operation("Stop", static_cast<void (SoundManager::*)(const std::string&)>(
+                                   &SoundManager::Stop));
     });
 }  // namespace

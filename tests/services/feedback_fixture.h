@@ -10,6 +10,7 @@
 #include "platform/audio/audio_engine_system.h"
 #include "platform/audio/recording_backend.h"
 #include "platform/content/scene_loader.h"
+#include "platform/content/type_registry.h"
 #include "platform/haptics/haptics_system.h"
 #include "platform/haptics/recording_haptics.h"
 #include "platform/store/player_prefs.h"

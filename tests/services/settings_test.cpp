@@ -108,7 +108,9 @@ TEST_F(SettingsTest, SettingsButtonsAskTheGameManager) {
     pf::LogCapture cap;
     EXPECT_TRUE(pf::invoke_operation(*buttons, "ToggleSettingsScreen", true));
     // The game manager is asked by name: it either opens the screen or says it cannot.
-    if (!cap.lines().empty()) EXPECT_TRUE(cap.contains("ToggleSettingsScreen"));
+    if (!cap.lines().empty()) {
+        EXPECT_TRUE(cap.contains("ToggleSettingsScreen"));
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ int deliver_animation_event(Object& target, const anim::FiredEvent& event,
     // The components may change while operations run (one may add or destroy another), so the
     // receivers are chosen first and held by weak references.
     std::vector<Ref<Component>> receivers;
+    if (target.destroy_pending()) return 0;
     for (const auto& c : target.components()) {
         if (c->destroy_pending()) continue;
         const TypeInfo* t =

@@ -29,9 +29,9 @@ Rigid compose(const Rigid& a, const Rigid& b) {  // a then b, in a's frame
 }
 // The root's motion channels: only those the clips animate (the rest pose is not motion).
 Rigid rigid_of(const anim::LocalPose& pose, bool position, bool rotation) {
-    return {position && pose.position_weight > 0 ? pose.position : glm::vec3(0.0f),
-            rotation && pose.rotation_weight > 0 ? pose.rotation
-                                                 : glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+    return {
+        position && pose.position_weight > 0 ? pose.position : glm::vec3(0.0f),
+        rotation && pose.rotation_weight > 0 ? pose.rotation : glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
 }
 
 // Loops crossed in one advance beyond which root motion is not replayed loop by loop.
@@ -110,7 +110,9 @@ void Animator::bind_parts() {
             it = rest_.emplace(paths[i], rest).first;
         }
         part.rest = it->second;
-        state_.set_rest_pose(paths[i], part.rest);
+        // The object itself has no rest pose: where code or root motion put it stands, and the
+        // clips move it only while they animate it.
+        if (!paths[i].empty()) state_.set_rest_pose(paths[i], part.rest);
     }
     // Only the channels some clip animates are written, so code may move the others freely.
     for (const anim::Layer& layer : bound_->layers)
@@ -165,15 +167,26 @@ void Animator::apply_poses(const anim::AnimatorFrame& frame) {
         const Part& part = parts_[i];
         Object* o = part.object.get();
         if (!o) continue;
-        const anim::LocalPose pose = frame.poses[i].applied_over(part.rest);
         Transform& t = o->transform();
-        if (static_cast<int>(i) == root_part_ && apply_root_motion) {
-            const RootPose d = root_delta(frame.poses[i]);
-            t.set_local_position(t.local_position() + t.local_rotation() * d.position);
-            t.set_local_rotation(t.local_rotation() * d.rotation);
-            if (part.scale) t.set_local_scale(pose.scale);
+        if (static_cast<int>(i) == root_part_) {
+            const anim::LocalPose& raw = frame.poses[i];
+            anim::LocalPose here;
+            here.position = t.local_position();
+            here.rotation = t.local_rotation();
+            here.scale = t.local_scale();
+            const anim::LocalPose pose = raw.applied_over(here);
+            if (apply_root_motion) {
+                const RootPose d = root_delta(raw);
+                t.set_local_position(t.local_position() + t.local_rotation() * d.position);
+                t.set_local_rotation(t.local_rotation() * d.rotation);
+            } else {
+                if (raw.position_weight > 0) t.set_local_position(pose.position);
+                if (raw.rotation_weight > 0) t.set_local_rotation(pose.rotation);
+            }
+            if (raw.scale_weight > 0) t.set_local_scale(pose.scale);
             continue;
         }
+        const anim::LocalPose pose = frame.poses[i].applied_over(part.rest);
         if (part.position) t.set_local_position(pose.position);
         if (part.rotation) t.set_local_rotation(pose.rotation);
         if (part.scale) t.set_local_scale(pose.scale);
@@ -201,12 +214,54 @@ void Animator::advance(float dt) {
     const Ref<Animator> self(this);
     for (const anim::FiredEvent& e : events) {
         Animator* a = self.get();
-        if (!a || a->destroy_pending() || !a->is_active_and_enabled()) break;
+        if (!a || a->destroy_pending() || a->object().destroy_pending() ||
+            !a->is_active_and_enabled())
+            break;
         deliver_animation_event(a->object(), e, a->warned_, a->describe());
     }
 }
 
+void Animator::SetFloat(const std::string& name, float value) {
+    sync_controller();
+    state_.set_float(name, value);
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    sync_controller();
+    state_.set_bool(name, value);
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    sync_controller();
+    state_.set_trigger(name);
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+    sync_controller();
+    state_.reset_trigger(name);
+}
+
+bool Animator::Play(const std::string& state, int layer) {
+    sync_controller();
+    return state_.play(state, layer);
+}
+
+bool Animator::PlayFromStart(const std::string& state, int layer, float normalized_time) {
+    sync_controller();
+    return state_.play_from_start(state, layer, normalized_time);
+}
+
+void Animator::set_layer_weight(int layer, float weight) {
+    sync_controller();
+    state_.set_layer_weight(layer, weight);
+}
+
+void Animator::Awake() {
+    sync_controller();  // content has set the fields by now
+}
+
 void Animator::OnEnable() {
+    sync_controller();
     AnimationSystem::enlist(this);
 }
 

@@ -26,39 +26,39 @@ public:
     // Authored fields ("controller", "speed", "applyRootMotion", "unscaledTime").
     AssetRef<anim::Controller> controller;  // e.g. "animation/runner"
     float speed = 1.0f;                     // multiplies every state's rate; 0 freezes
-    // Off: a clip track of the object itself ("") sets its local transform like any part.
+    // Off: a clip track of the object itself ("") sets its local transform while a clip animates
+    // it; the object has no rest pose, so with no such clip it stays where code put it.
     // On: that track's movement between frames moves and turns the object from where it stands.
     bool apply_root_motion = false;
     bool unscaled_time = false;  // play on real time (menus while the game is paused)
 
-    // Swaps the controller at run time: every layer starts its default state; parameters that
-    // both controllers have keep their values. False (with the errors logged) when the asset
-    // cannot be loaded; the current controller then stays.
+    // Assign the controller through these (a direct write of `controller` takes effect at the
+    // next frame). Swaps the controller at run time: every layer starts its default state;
+    // parameters that both controllers have keep their values. False (with the errors logged) when
+    // the asset cannot be loaded; the current controller then stays.
     bool set_controller(const std::string& asset_name);
     void set_controller(std::shared_ptr<const anim::Controller> c);
     const anim::Controller* current_controller() const { return state_.controller().get(); }
 
     // Parameters (a missing name warns once and is ignored).
-    void SetFloat(const std::string& name, float value) { state_.set_float(name, value); }
-    void SetBool(const std::string& name, bool value) { state_.set_bool(name, value); }
-    void SetTrigger(const std::string& name) { state_.set_trigger(name); }
-    void ResetTrigger(const std::string& name) { state_.reset_trigger(name); }
+    void SetFloat(const std::string& name, float value);
+    void SetBool(const std::string& name, bool value);
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
     float GetFloat(const std::string& name) const { return state_.get_float(name); }
     bool GetBool(const std::string& name) const { return state_.get_bool(name); }
 
     // Plays a state (layer -1: the first layer that has it); nothing changes when it already
     // plays there. PlayFromStart starts it again at `normalized_time` (fraction of its clip).
-    bool Play(const std::string& state, int layer = -1) { return state_.play(state, layer); }
-    bool PlayFromStart(const std::string& state, int layer = -1, float normalized_time = 0.0f) {
-        return state_.play_from_start(state, layer, normalized_time);
-    }
+    bool Play(const std::string& state, int layer = -1);
+    bool PlayFromStart(const std::string& state, int layer = -1, float normalized_time = 0.0f);
 
     void set_speed(float s) { speed = s; }
     void set_apply_root_motion(bool on) { apply_root_motion = on; }
 
     int layer_count() const { return state_.layer_count(); }
     int layer_index(std::string_view name) const { return state_.layer_index(name); }
-    void set_layer_weight(int layer, float weight) { state_.set_layer_weight(layer, weight); }
+    void set_layer_weight(int layer, float weight);
     float layer_weight(int layer) const { return state_.layer_weight(layer); }
 
     // The state playing on a layer and its clip: length in seconds, and the state's speed
@@ -77,6 +77,7 @@ public:
     // The AnimationSystem calls it each frame; tests may call it directly.
     void advance(float dt);
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
@@ -100,8 +101,8 @@ private:
     void apply_poses(const anim::AnimatorFrame& frame);
 
     anim::AnimatorState state_;
-    const anim::Controller* bound_ = nullptr;   // controller the parts were bound for
-    std::vector<Part> parts_;                   // parallel to the controller's part paths
+    const anim::Controller* bound_ = nullptr;      // controller the parts were bound for
+    std::vector<Part> parts_;                      // parallel to the controller's part paths
     std::map<std::string, anim::LocalPose> rest_;  // rest poses by path, first bind wins
     int root_part_ = -1;
     // Root motion: the root track's pose at the end of the last advance, and where play stood.

@@ -89,8 +89,9 @@ void CutscenePlayer::bind_parts() {
         track_bases_.emplace_back(base);
         if (!base) {
             if (warned_.insert("track:" + track.path).second)
-                log_warning(describe() + " with cut-scene \"" + c->name + "\": nothing is bound to track \"" +
-                            track.path + "\"; the track is skipped");
+                log_warning(describe() + " with cut-scene \"" + c->name +
+                            "\": nothing is bound to track \"" + track.path +
+                            "\"; the track is skipped");
             continue;
         }
         for (std::size_t k = 0; k < track.clip->tracks.size(); ++k) {
@@ -140,7 +141,9 @@ void CutscenePlayer::advance(float dt) {
     const Ref<CutscenePlayer> self(this);
     for (const anim::FiredEvent& e : events) {
         CutscenePlayer* p = self.get();
-        if (!p || p->destroy_pending() || !p->is_active_and_enabled()) break;
+        if (!p || p->destroy_pending() || p->object().destroy_pending() ||
+            !p->is_active_and_enabled())
+            break;
         const std::size_t track = static_cast<std::size_t>(e.layer);
         Object* target = track < bases.size() ? bases[track].get() : nullptr;
         if (target) deliver_animation_event(*target, e, p->warned_, p->describe());

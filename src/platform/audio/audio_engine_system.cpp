@@ -82,11 +82,11 @@ std::vector<std::string> AudioEngineSystem::candidate_paths(std::string_view nam
 
 AudioEngineSystem::AudioEngineSystem(Engine& engine, AudioEngineOptions options)
     : engine_(engine),
-      audio_(audio::open_audio_backend(audio::AudioStartOptions{
-          options.device == AudioEngineOptions::Device::Headless ||
-              (options.device == AudioEngineOptions::Device::FromEngine &&
-               engine.options().headless),
-          options.mixer})),
+      audio_(audio::open_audio_backend(
+          audio::AudioStartOptions{options.device == AudioEngineOptions::Device::Headless ||
+                                       (options.device == AudioEngineOptions::Device::FromEngine &&
+                                        engine.options().headless),
+                                   options.mixer})),
       epoch_(++g_epochs) {
     (void)clip_loader_registered;
     g_current = this;
@@ -105,7 +105,9 @@ AudioEngineSystem::~AudioEngineSystem() {
     if (g_current == this) g_current = nullptr;
 }
 
-AudioEngineSystem* AudioEngineSystem::current() { return g_current; }
+AudioEngineSystem* AudioEngineSystem::current() {
+    return g_current;
+}
 
 audio::ClipPtr AudioEngineSystem::clip(std::string_view name, std::string* error) {
     if (name.empty()) {

@@ -13,10 +13,16 @@ std::vector<AudioListener*>& listeners() {
 }
 }  // namespace
 
-AudioListener::AudioListener() { listeners().push_back(this); }
-AudioListener::~AudioListener() { std::erase(listeners(), this); }
+AudioListener::AudioListener() {
+    listeners().push_back(this);
+}
+AudioListener::~AudioListener() {
+    std::erase(listeners(), this);
+}
 
-const std::vector<AudioListener*>& AudioListener::all() { return listeners(); }
+const std::vector<AudioListener*>& AudioListener::all() {
+    return listeners();
+}
 
 AudioListener* AudioListener::active_listener() {
     for (AudioListener* l : listeners())

@@ -15,7 +15,9 @@ std::vector<AudioSource*>& sources() {
 }
 }  // namespace
 
-AudioSource::AudioSource() { sources().push_back(this); }
+AudioSource::AudioSource() {
+    sources().push_back(this);
+}
 
 AudioSource::~AudioSource() {
     std::erase(sources(), this);
@@ -23,7 +25,9 @@ AudioSource::~AudioSource() {
     if (id_ && sys && sys->epoch() == epoch_) sys->audio().destroy_source(id_);
 }
 
-const std::vector<AudioSource*>& AudioSource::all() { return sources(); }
+const std::vector<AudioSource*>& AudioSource::all() {
+    return sources();
+}
 
 audio::SourceSettings AudioSource::settings_now() const {
     audio::SourceSettings s;
@@ -99,7 +103,9 @@ void AudioSource::OnEnable() {
     if (play_on_awake && clip.asset) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 namespace {
 const ComponentRegistrar<AudioSource> audio_source_type(

@@ -23,8 +23,8 @@ public:
     // "maxDistance", "playOnAwake", "group").
     AssetRef<audio::AudioClip> clip;
     float volume = 1.0f;
-    float pitch = 1.0f;  // fixed when playback starts
-    bool loop = false;   // fixed when playback starts
+    float pitch = 1.0f;          // fixed when playback starts
+    bool loop = false;           // fixed when playback starts
     float spatial_blend = 0.0f;  // 0 plain 2D, 1 fully placed at the object
     float min_distance = 1.0f;
     float max_distance = 500.0f;  // linear fall-off between min and max

@@ -64,8 +64,12 @@ HapticsSystem::~HapticsSystem() {
     if (g_current == this) g_current = nullptr;
 }
 
-HapticsSystem* HapticsSystem::current() { return g_current; }
+HapticsSystem* HapticsSystem::current() {
+    return g_current;
+}
 
-void HapticsSystem::render() { haptics_.update(Time::unscaled_delta_time()); }
+void HapticsSystem::render() {
+    haptics_.update(Time::unscaled_delta_time());
+}
 
 }  // namespace pf

@@ -81,7 +81,8 @@ bool TwoBoneIK::solve(const glm::vec3& target_position, const glm::vec3* pole_po
     if (bend == glm::vec3(0.0f)) bend = perpendicular_part(b - a, dir);
     if (bend == glm::vec3(0.0f)) bend = any_perpendicular(dir);
     // Law of cosines for the angle at the shoulder.
-    const float cos_a = std::clamp((l1 * l1 + reach * reach - l2 * l2) / (2 * l1 * reach), -1.0f, 1.0f);
+    const float cos_a =
+        std::clamp((l1 * l1 + reach * reach - l2 * l2) / (2 * l1 * reach), -1.0f, 1.0f);
     const float sin_a = std::sqrt(std::max(0.0f, 1 - cos_a * cos_a));
     const glm::vec3 elbow = a + l1 * (cos_a * dir + sin_a * bend);
     const glm::vec3 hand = a + reach * dir;
@@ -91,8 +92,8 @@ bool TwoBoneIK::solve(const glm::vec3& target_position, const glm::vec3* pole_po
     turn_bone(mt, rotation_between(c1 - b1, hand - b1), w);
     if (align_tip)
         if (Object* g = target.get()) {
-            const glm::quat delta = glm::normalize(g->transform().rotation() *
-                                                   glm::inverse(tt.rotation()));
+            const glm::quat delta =
+                glm::normalize(g->transform().rotation() * glm::inverse(tt.rotation()));
             turn_bone(tt, delta, w);
         }
     return true;

@@ -22,8 +22,8 @@ public:
     Ref<Object> mid;   // forearm, a child (at any depth) of root: its position is the elbow
     Ref<Object> tip;   // hand, below mid: its position is what reaches the target
     Ref<Object> target;
-    Ref<Object> pole;     // optional: the elbow bends towards it
-    float weight = 1.0f;  // 0..1
+    Ref<Object> pole;        // optional: the elbow bends towards it
+    float weight = 1.0f;     // 0..1
     bool align_tip = false;  // the tip also takes the target's world rotation (by weight)
 
     void SolvePose() override;

@@ -38,9 +38,13 @@ bool finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-glm::vec3 apply(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+glm::vec3 apply(const glm::mat4& m, const glm::vec3& p) {
+    return glm::vec3(m * glm::vec4(p, 1.0f));
+}
 
-std::string object_path(const Object& o) { return o.transform().path(); }
+std::string object_path(const Object& o) {
+    return o.transform().path();
+}
 
 }  // namespace
 
@@ -58,8 +62,8 @@ void append_box_triangles(const glm::mat4& local_to_world, const NavBox& box,
         glm::vec3 out;
     };
     static const Face kFaces[6] = {
-        {{2, 3, 7, 6}, {0, 1, 0}},  {{0, 1, 5, 4}, {0, -1, 0}}, {{0, 1, 3, 2}, {0, 0, -1}},
-        {{4, 5, 7, 6}, {0, 0, 1}},  {{0, 2, 6, 4}, {-1, 0, 0}}, {{1, 3, 7, 5}, {1, 0, 0}},
+        {{2, 3, 7, 6}, {0, 1, 0}}, {{0, 1, 5, 4}, {0, -1, 0}}, {{0, 1, 3, 2}, {0, 0, -1}},
+        {{4, 5, 7, 6}, {0, 0, 1}}, {{0, 2, 6, 4}, {-1, 0, 0}}, {{1, 3, 7, 5}, {1, 0, 0}},
     };
     const bool flat = half.y == 0.0f;
     const glm::vec3 centre_world = apply(local_to_world, box.center);

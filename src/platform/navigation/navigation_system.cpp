@@ -13,7 +13,8 @@ namespace {
 NavigationSystem* g_current = nullptr;
 }  // namespace
 
-NavigationSystem::NavigationSystem(World& world, const NavWorldSettings& settings) : nav_(settings) {
+NavigationSystem::NavigationSystem(World& world, const NavWorldSettings& settings)
+    : nav_(settings) {
     g_current = this;
     // Surfaces first, so that agents placed on them snap on at once.
     for (NavMeshSurface* s : world.find_objects_of_type<NavMeshSurface>()) attach(s);
@@ -26,13 +27,17 @@ NavigationSystem::~NavigationSystem() {
     if (g_current == this) g_current = nullptr;
 }
 
-NavigationSystem* NavigationSystem::current() { return g_current; }
+NavigationSystem* NavigationSystem::current() {
+    return g_current;
+}
 
 NavDataHandle NavigationSystem::add_data(const NavData& data, std::string* error) {
     return nav_.add_data(data, error);
 }
 
-bool NavigationSystem::remove_data(NavDataHandle handle) { return nav_.remove_data(handle); }
+bool NavigationSystem::remove_data(NavDataHandle handle) {
+    return nav_.remove_data(handle);
+}
 
 void NavigationSystem::attach(NavMeshAgent* agent) {
     if (!agent || agent->system_ == this) return;

@@ -12,7 +12,9 @@ struct Bounds {
     glm::vec3 size() const { return extents * 2.0f; }
     glm::vec3 min() const { return center - extents; }
     glm::vec3 max() const { return center + extents; }
-    static Bounds from_min_max(glm::vec3 lo, glm::vec3 hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+    static Bounds from_min_max(glm::vec3 lo, glm::vec3 hi) {
+        return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    }
 };
 
 }  // namespace pf::render

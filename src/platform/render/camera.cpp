@@ -25,7 +25,9 @@ glm::mat4 Camera::derived_projection() const {
     return glm::perspectiveLH_NO(glm::radians(fov), a, n, f);
 }
 
-glm::mat4 Camera::projection() const { return projection_ ? *projection_ : derived_projection(); }
+glm::mat4 Camera::projection() const {
+    return projection_ ? *projection_ : derived_projection();
+}
 
 glm::mat4 Camera::view() const {
     glm::mat4 pose = glm::translate(glm::mat4(1), position) * glm::mat4_cast(rotation);

@@ -27,13 +27,14 @@ public:
     float far_clip = 1000;
     bool orthographic = false;
     float orthographic_size = 5;  // half the view height in metres
-    // Viewport in pixels of the screen (or of the target texture), origin bottom left.
+    // Viewport in pixels of the screen (or of the target texture, usually all of it), origin
+    // bottom left. The aspect and the screen maths use it.
     glm::vec4 pixel_rect{0, 0, 540, 960};
 
     std::uint32_t culling_mask = 0xFFFFFFFFu;  // bit n: layer n is drawn
     ClearFlags clear_flags = ClearFlags::SolidColor;
     glm::vec4 background{0.19f, 0.30f, 0.47f, 1};
-    float depth = 0;  // cameras render in increasing depth
+    float depth = 0;                        // cameras render in increasing depth
     std::shared_ptr<RenderTexture> target;  // null: the screen
 
     // Width / height of the viewport unless set explicitly.

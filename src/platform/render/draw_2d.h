@@ -21,9 +21,18 @@ struct Vertex2D {
 struct Quad2D {
     PixelRect rect{0};
     glm::vec4 color{1};
-    unsigned texture = 0;          // 0: plain colour
-    glm::vec4 uv{0, 0, 1, 1};      // u0, v0, u1, v1
-    std::optional<PixelRect> scissor;
+    unsigned texture = 0;      // 0: plain colour
+    glm::vec4 uv{0, 0, 1, 1};  // u0, v0, u1, v1
+    std::optional<PixelRect> scissor{};
 };
+
+// A coloured (or textured) quad without clipping.
+inline Quad2D make_quad_2d(const PixelRect& rect, const glm::vec4& color, unsigned texture = 0) {
+    Quad2D q;
+    q.rect = rect;
+    q.color = color;
+    q.texture = texture;
+    return q;
+}
 
 }  // namespace pf::render

@@ -21,7 +21,9 @@ std::string info_log(GLuint object, bool program) {
     return s;
 }
 
-const char* dialect_name(ShaderDialect d) { return d == ShaderDialect::Glsl330 ? "GLSL 3.30" : "GLSL ES 3.00"; }
+const char* dialect_name(ShaderDialect d) {
+    return d == ShaderDialect::Glsl330 ? "GLSL 3.30" : "GLSL ES 3.00";
+}
 
 GLuint compile(const ShaderSource& src, ShaderStage stage, ShaderDialect d,
                const std::set<std::string>& keywords, std::string* error) {

@@ -24,17 +24,28 @@ const glm::mat4 kIdentity(1);
 
 GLenum gl_factor(BlendFactor f) {
     switch (f) {
-        case BlendFactor::Zero: return GL_ZERO;
-        case BlendFactor::One: return GL_ONE;
-        case BlendFactor::DstColor: return GL_DST_COLOR;
-        case BlendFactor::SrcColor: return GL_SRC_COLOR;
-        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-        case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
-        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate:
+            return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
 }
@@ -128,7 +139,8 @@ struct GlRenderer::Impl {
         if (!release->textures.empty())
             glDeleteTextures(GLsizei(release->textures.size()), release->textures.data());
         if (!release->framebuffers.empty())
-            glDeleteFramebuffers(GLsizei(release->framebuffers.size()), release->framebuffers.data());
+            glDeleteFramebuffers(GLsizei(release->framebuffers.size()),
+                                 release->framebuffers.data());
         if (!release->renderbuffers.empty())
             glDeleteRenderbuffers(GLsizei(release->renderbuffers.size()),
                                   release->renderbuffers.data());
@@ -258,7 +270,8 @@ struct GlRenderer::Impl {
             }
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes.size()), bytes.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes.size()), bytes.data(),
+                     GL_STATIC_DRAW);
         g.ok = true;
         return &g;
     }
@@ -306,11 +319,11 @@ struct GlRenderer::Impl {
                 auto it = m.properties().find(u.name);
                 const Material::Property* prop = it == m.properties().end() ? nullptr : &it->second;
                 if (u.unit >= 0) continue;
-                glm::vec4 v = prop ? prop->value
-                                   : (u.name.find("Color") != std::string::npos &&
-                                              u.name != "_EmissionColor"
-                                          ? glm::vec4(1)
-                                          : glm::vec4(0));
+                glm::vec4 v =
+                    prop ? prop->value
+                         : (u.name.find("Color") != std::string::npos && u.name != "_EmissionColor"
+                                ? glm::vec4(1)
+                                : glm::vec4(0));
                 if (u.type == "vec4")
                     glUniform4f(u.location, v.x, v.y, v.z, v.w);
                 else if (u.type == "vec3")
@@ -467,8 +480,10 @@ void GlRenderer::render_camera(const Camera& cam) {
     ++stats_.cameras;
     const GLuint fbo = cam.target ? cam.target->framebuffer() : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    const GLint vx = GLint(std::lround(cam.pixel_rect.x)), vy = GLint(std::lround(cam.pixel_rect.y));
-    const GLsizei vw = GLsizei(std::lround(cam.pixel_rect.z)), vh = GLsizei(std::lround(cam.pixel_rect.w));
+    const GLint vx = GLint(std::lround(cam.pixel_rect.x)),
+                vy = GLint(std::lround(cam.pixel_rect.y));
+    const GLsizei vw = GLsizei(std::lround(cam.pixel_rect.z)),
+                  vh = GLsizei(std::lround(cam.pixel_rect.w));
     if (vw <= 0 || vh <= 0) return;
     glViewport(vx, vy, vw, vh);
     if (cam.clear_flags != ClearFlags::Nothing) {
@@ -518,7 +533,7 @@ void GlRenderer::render_camera(const Camera& cam) {
         m.set_uv(std::vector<glm::vec2>(corners.size(), glm::vec2(0.5f)));
         m.set_colors(std::vector<glm::vec4>(corners.size(), line->color));
         m.set_triangles(std::move(idx));
-        const Material* mat = line->material ? line->material
+        const Material* mat = line->material      ? line->material
                               : line->color.a < 1 ? I.line_blend.get()
                                                   : I.line_opaque.get();
         I.transient_items.push_back({&m, mat, kIdentity, 0, line->layer});
@@ -563,8 +578,31 @@ void GlRenderer::render_camera(const Camera& cam) {
             if (!it.mesh->triangles(s).empty())
                 I.entries.push_back({it.mesh, it.material, s, &it.world, depth});
     };
-    for (const DrawItem& it : I.items)
-        collect(it, glm::vec3(it.world * glm::vec4(it.mesh->bounds().center, 1)));
+    // Items whose bounding sphere lies wholly outside one of the six clip planes are skipped.
+    glm::vec4 planes[6];
+    for (int i = 0; i < 3; ++i) {
+        glm::vec4 row(view_proj[0][i], view_proj[1][i], view_proj[2][i], view_proj[3][i]);
+        glm::vec4 w(view_proj[0][3], view_proj[1][3], view_proj[2][3], view_proj[3][3]);
+        planes[2 * i] = w + row;
+        planes[2 * i + 1] = w - row;
+    }
+    auto outside = [&](const glm::vec3& c, float radius) {
+        for (const auto& p : planes) {
+            float len = glm::length(glm::vec3(p));
+            if (len > 0 && (glm::dot(glm::vec3(p), c) + p.w) / len < -radius) return true;
+        }
+        return false;
+    };
+    for (const DrawItem& it : I.items) {
+        const Bounds& b = it.mesh->bounds();
+        const glm::vec3 c = glm::vec3(it.world * glm::vec4(b.center, 1));
+        const float scale =
+            std::max({glm::length(glm::vec3(it.world[0])), glm::length(glm::vec3(it.world[1])),
+                      glm::length(glm::vec3(it.world[2]))});
+        // Meshes without bounds (never recalculated) are always drawn.
+        if (glm::length(b.extents) > 0 && outside(c, glm::length(b.extents) * scale)) continue;
+        collect(it, c);
+    }
     for (std::size_t i = 0; i < I.transient_items.size(); ++i) {
         const DrawItem& it = I.transient_items[i];
         glm::vec3 c(0);  // transient meshes: the centre of their vertices
@@ -585,21 +623,24 @@ void GlRenderer::render_camera(const Camera& cam) {
         std::sort(opaque.begin(), opaque.end(), [](const Impl::Entry& a, const Impl::Entry& b) {
             int qa = a.material->render_queue(), qb = b.material->render_queue();
             if (qa != qb) return qa < qb;
-            if (a.material->uid() != b.material->uid()) return a.material->uid() < b.material->uid();
+            if (a.material->uid() != b.material->uid())
+                return a.material->uid() < b.material->uid();
             if (a.mesh->uid() != b.mesh->uid()) return a.mesh->uid() < b.mesh->uid();
             if (a.submesh != b.submesh) return a.submesh < b.submesh;
             return a.depth < b.depth;
         });
     } else {
-        std::stable_sort(opaque.begin(), opaque.end(), [](const Impl::Entry& a, const Impl::Entry& b) {
-            int qa = a.material->render_queue(), qb = b.material->render_queue();
-            return qa != qb ? qa < qb : a.depth < b.depth;
-        });
+        std::stable_sort(opaque.begin(), opaque.end(),
+                         [](const Impl::Entry& a, const Impl::Entry& b) {
+                             int qa = a.material->render_queue(), qb = b.material->render_queue();
+                             return qa != qb ? qa < qb : a.depth < b.depth;
+                         });
     }
-    std::stable_sort(blended.begin(), blended.end(), [](const Impl::Entry& a, const Impl::Entry& b) {
-        int qa = a.material->render_queue(), qb = b.material->render_queue();
-        return qa != qb ? qa < qb : a.depth > b.depth;
-    });
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const Impl::Entry& a, const Impl::Entry& b) {
+                         int qa = a.material->render_queue(), qb = b.material->render_queue();
+                         return qa != qb ? qa < qb : a.depth > b.depth;
+                     });
     std::vector<Impl::Entry> ordered;
     ordered.reserve(opaque.size() + blended.size());
     I.batches.clear();
@@ -697,9 +738,12 @@ void GlRenderer::draw_quad(const Quad2D& q) {
     const glm::vec4& r = q.rect;
     const glm::vec4& t = q.uv;
     const Vertex2D v[6] = {
-        {{r.x, r.y}, {t.x, t.y}, q.color},           {{r.x, r.y + r.w}, {t.x, t.w}, q.color},
-        {{r.x + r.z, r.y + r.w}, {t.z, t.w}, q.color}, {{r.x + r.z, r.y + r.w}, {t.z, t.w}, q.color},
-        {{r.x + r.z, r.y}, {t.z, t.y}, q.color},       {{r.x, r.y}, {t.x, t.y}, q.color},
+        {{r.x, r.y}, {t.x, t.y}, q.color},
+        {{r.x, r.y + r.w}, {t.x, t.w}, q.color},
+        {{r.x + r.z, r.y + r.w}, {t.z, t.w}, q.color},
+        {{r.x + r.z, r.y + r.w}, {t.z, t.w}, q.color},
+        {{r.x + r.z, r.y}, {t.z, t.y}, q.color},
+        {{r.x, r.y}, {t.x, t.y}, q.color},
     };
     draw_triangles(v, q.texture, q.scissor);
 }
@@ -710,7 +754,7 @@ void GlRenderer::draw_triangles(std::span<const Vertex2D> v, unsigned texture,
     const std::size_t n = v.size() - v.size() % 3;
     if (n == 0) return;
     ++stats_.quads_2d;
-    if (!I.ui_cmds.empty()) {
+    if (!I.ui_cmds.empty() && options_.batching) {
         Impl::Cmd2D& last = I.ui_cmds.back();
         if (last.texture == texture && last.scissor == scissor) {
             I.ui_vertices.insert(I.ui_vertices.end(), v.begin(), v.begin() + std::ptrdiff_t(n));
@@ -749,7 +793,8 @@ void GlRenderer::end_frame() {
             glEnable(GL_SCISSOR_TEST);
             const PixelRect& s = *c.scissor;
             glScissor(GLint(std::floor(s.x)), GLint(std::floor(s.y)),
-                      GLsizei(std::max(0.0f, std::ceil(s.z))), GLsizei(std::max(0.0f, std::ceil(s.w))));
+                      GLsizei(std::max(0.0f, std::ceil(s.z))),
+                      GLsizei(std::max(0.0f, std::ceil(s.w))));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
@@ -762,8 +807,8 @@ void GlRenderer::end_frame() {
     I.state.invalidate();
 }
 
-std::shared_ptr<Texture> GlRenderer::create_texture(int width, int height,
-                                                    const std::uint8_t* rgba, bool smooth) {
+std::shared_ptr<Texture> GlRenderer::create_texture(int width, int height, const std::uint8_t* rgba,
+                                                    bool smooth) {
     if (width <= 0 || height <= 0) {
         pf::log_error("render: a texture needs a positive size");
         return nullptr;
@@ -774,7 +819,8 @@ std::shared_ptr<Texture> GlRenderer::create_texture(int width, int height,
         const std::size_t row = std::size_t(width) * 4;
         flipped.resize(row * std::size_t(height));
         for (int y = 0; y < height; ++y)
-            std::memcpy(&flipped[std::size_t(height - 1 - y) * row], rgba + std::size_t(y) * row, row);
+            std::memcpy(&flipped[std::size_t(height - 1 - y) * row], rgba + std::size_t(y) * row,
+                        row);
     }
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -831,14 +877,15 @@ std::shared_ptr<RenderTexture> GlRenderer::create_render_texture(int width, int 
         return nullptr;
     }
     std::weak_ptr<ReleaseQueue> q = impl_->release;
-    return std::make_shared<RenderTexture>(fbo, color, depth, width, height, [q](RenderTexture& rt) {
-        if (auto queue = q.lock()) {
-            std::lock_guard<std::mutex> lock(queue->mutex);
-            queue->framebuffers.push_back(rt.framebuffer());
-            queue->textures.push_back(rt.texture_id());
-            queue->renderbuffers.push_back(rt.depth_buffer());
-        }
-    });
+    return std::make_shared<RenderTexture>(
+        fbo, color, depth, width, height, [q](RenderTexture& rt) {
+            if (auto queue = q.lock()) {
+                std::lock_guard<std::mutex> lock(queue->mutex);
+                queue->framebuffers.push_back(rt.framebuffer());
+                queue->textures.push_back(rt.texture_id());
+                queue->renderbuffers.push_back(rt.depth_buffer());
+            }
+        });
 }
 
 bool GlRenderer::read_pixels(int x, int y, int width, int height, Image& out,
@@ -858,7 +905,8 @@ bool GlRenderer::read_pixels(int x, int y, int width, int height, Image& out,
 bool GlRenderer::save_png(const std::string& path) {
     Impl& I = *impl_;
     Image img;
-    if (I.screen_w <= 0 || I.screen_h <= 0 || !read_pixels(0, 0, I.screen_w, I.screen_h, img, nullptr)) {
+    if (I.screen_w <= 0 || I.screen_h <= 0 ||
+        !read_pixels(0, 0, I.screen_w, I.screen_h, img, nullptr)) {
         pf::log_error("render: cannot read the screen for " + path);
         return false;
     }

@@ -13,7 +13,9 @@ struct Image {
 
     bool empty() const { return width <= 0 || height <= 0; }
     // Pixel (x, y) counted from the top left.
-    const std::uint8_t* pixel(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
+    const std::uint8_t* pixel(int x, int y) const {
+        return &rgba[(std::size_t(y) * width + x) * 4];
+    }
     void flip_rows();
 };
 

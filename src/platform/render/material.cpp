@@ -33,11 +33,21 @@ const Material::Property* Material::find(const std::string& p) const {
     return it == properties_.end() ? nullptr : &it->second;
 }
 
-void Material::set_float(const std::string& p, float v) { set(p, Property::Kind::Float, {v, 0, 0, 0}); }
-void Material::set_int(const std::string& p, int v) { set(p, Property::Kind::Int, {float(v), 0, 0, 0}); }
-void Material::set_color(const std::string& p, const glm::vec4& v) { set(p, Property::Kind::Color, v); }
-void Material::set_vector(const std::string& p, const glm::vec4& v) { set(p, Property::Kind::Vector, v); }
-void Material::set_texture(const std::string& p, unsigned t) { set(p, Property::Kind::Texture, {}, t); }
+void Material::set_float(const std::string& p, float v) {
+    set(p, Property::Kind::Float, {v, 0, 0, 0});
+}
+void Material::set_int(const std::string& p, int v) {
+    set(p, Property::Kind::Int, {float(v), 0, 0, 0});
+}
+void Material::set_color(const std::string& p, const glm::vec4& v) {
+    set(p, Property::Kind::Color, v);
+}
+void Material::set_vector(const std::string& p, const glm::vec4& v) {
+    set(p, Property::Kind::Vector, v);
+}
+void Material::set_texture(const std::string& p, unsigned t) {
+    set(p, Property::Kind::Texture, {}, t);
+}
 
 float Material::get_float(const std::string& p, float fallback) const {
     const Property* q = find(p);
@@ -50,7 +60,7 @@ int Material::get_int(const std::string& p, int fallback) const {
 glm::vec4 Material::get_color(const std::string& p, const glm::vec4& fallback) const {
     const Property* q = find(p);
     return q && (q->kind == Property::Kind::Color || q->kind == Property::Kind::Vector) ? q->value
-                                                                                       : fallback;
+                                                                                        : fallback;
 }
 glm::vec4 Material::get_vector(const std::string& p, const glm::vec4& fallback) const {
     return get_color(p, fallback);
@@ -70,7 +80,9 @@ void Material::enable_keyword(const std::string& k) {
 void Material::disable_keyword(const std::string& k) {
     if (keywords_.erase(k)) ++version_;
 }
-void Material::set_keyword(const std::string& k, bool on) { on ? enable_keyword(k) : disable_keyword(k); }
+void Material::set_keyword(const std::string& k, bool on) {
+    on ? enable_keyword(k) : disable_keyword(k);
+}
 
 void Material::set_render_queue(int queue) {
     // -1 asks for the shader's own queue, which is the geometry queue for every shader we ship.

@@ -47,8 +47,8 @@ public:
     struct Property {
         enum class Kind { Float, Int, Color, Vector, Texture };
         Kind kind = Kind::Float;
-        glm::vec4 value{0};      // float and int in x
-        unsigned texture = 0;    // renderer texture id
+        glm::vec4 value{0};    // float and int in x
+        unsigned texture = 0;  // renderer texture id
     };
 
     explicit Material(std::string shader = "lit");
@@ -58,7 +58,9 @@ public:
     const std::string& shader() const { return shader_; }
     void set_shader(std::string shader);
     // The loaded source tells which properties the shader has (has_property).
-    void set_shader_source(std::shared_ptr<const ShaderSource> source) { source_ = std::move(source); }
+    void set_shader_source(std::shared_ptr<const ShaderSource> source) {
+        source_ = std::move(source);
+    }
     const std::shared_ptr<const ShaderSource>& shader_source() const { return source_; }
 
     // "_Color": white until set.
@@ -72,8 +74,10 @@ public:
     void set_texture(const std::string& property, unsigned texture);
     float get_float(const std::string& property, float fallback = 0) const;
     int get_int(const std::string& property, int fallback = 0) const;
-    glm::vec4 get_color(const std::string& property, const glm::vec4& fallback = glm::vec4(0)) const;
-    glm::vec4 get_vector(const std::string& property, const glm::vec4& fallback = glm::vec4(0)) const;
+    glm::vec4 get_color(const std::string& property,
+                        const glm::vec4& fallback = glm::vec4(0)) const;
+    glm::vec4 get_vector(const std::string& property,
+                         const glm::vec4& fallback = glm::vec4(0)) const;
     unsigned get_texture(const std::string& property) const;
     // Set on this material, or declared by its shader.
     bool has_property(const std::string& property) const;
@@ -82,7 +86,9 @@ public:
     void enable_keyword(const std::string& keyword);
     void disable_keyword(const std::string& keyword);
     void set_keyword(const std::string& keyword, bool on);
-    bool is_keyword_enabled(const std::string& keyword) const { return keywords_.count(keyword) != 0; }
+    bool is_keyword_enabled(const std::string& keyword) const {
+        return keywords_.count(keyword) != 0;
+    }
     const std::set<std::string>& keywords() const { return keywords_; }
 
     // Opaque below 2500 (drawn front to back), transparent from 2500 on (back to front, blended).
@@ -95,7 +101,9 @@ public:
 
     // Passes are on until switched off ("DepthOnly", "SHADOWCASTER", ...).
     void set_shader_pass_enabled(const std::string& pass, bool enabled);
-    bool shader_pass_enabled(const std::string& pass) const { return disabled_passes_.count(pass) == 0; }
+    bool shader_pass_enabled(const std::string& pass) const {
+        return disabled_passes_.count(pass) == 0;
+    }
     bool casts_shadows() const { return shader_pass_enabled("SHADOWCASTER"); }
 
     // From the ints "_SrcBlend", "_DstBlend" and "_ZWrite" when set; otherwise opaque queues

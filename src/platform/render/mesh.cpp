@@ -133,8 +133,7 @@ bool Mesh::set_triangles(std::vector<std::uint32_t> indices, int submesh) {
     for (std::uint32_t i : indices) {
         if (i >= vertices_.size()) {
             pf::log_error("mesh '" + name + "': triangle index " + std::to_string(i) +
-                          " is out of bounds (" + std::to_string(vertices_.size()) +
-                          " vertices)");
+                          " is out of bounds (" + std::to_string(vertices_.size()) + " vertices)");
             return false;
         }
     }

@@ -58,7 +58,9 @@ std::shared_ptr<RenderTexture> NullRenderer::create_render_texture(int width, in
     return std::make_shared<RenderTexture>(0, next_id_++, 0, width, height, nullptr);
 }
 
-bool NullRenderer::read_pixels(int, int, int, int, Image&, const RenderTexture*) { return false; }
+bool NullRenderer::read_pixels(int, int, int, int, Image&, const RenderTexture*) {
+    return false;
+}
 
 bool NullRenderer::save_png(const std::string& path) {
     pf::log_warning("render: no screenshot " + path + ": nothing is rendered without a window");

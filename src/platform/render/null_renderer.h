@@ -20,6 +20,7 @@ public:
                         const std::optional<PixelRect>& scissor) override;
     void end_frame() override {}
 
+    using Renderer::create_texture;
     std::shared_ptr<Texture> create_texture(int width, int height, const std::uint8_t* rgba,
                                             bool smooth) override;
     std::shared_ptr<RenderTexture> create_render_texture(int width, int height) override;

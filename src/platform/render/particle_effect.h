@@ -14,16 +14,16 @@ class Material;
 
 struct ParticleSettings {
     glm::vec4 start_color{1};
-    int burst_count = 20;           // particles emitted by play()
-    float rate = 0;                 // particles per second while playing and looping
-    float duration = 1;             // seconds an emission lasts
+    int burst_count = 20;  // particles emitted by play()
+    float rate = 0;        // particles per second while playing and looping
+    float duration = 1;    // seconds an emission lasts
     bool looping = false;
-    float lifetime = 1;             // seconds each particle lives
-    float speed = 3;                // metres per second at birth
-    float size = 0.2f;              // metres
-    float gravity = 1;              // multiples of 9.81 m/s^2, down the world y axis
-    float spread_degrees = 180;     // around the emitter's forward (+z); 180 is every way
-    bool fade_out = true;           // alpha falls to zero over the lifetime
+    float lifetime = 1;          // seconds each particle lives
+    float speed = 3;             // metres per second at birth
+    float size = 0.2f;           // metres
+    float gravity = 1;           // multiples of 9.81 m/s^2, down the world y axis
+    float spread_degrees = 180;  // around the emitter's forward (+z); 180 is every way
+    bool fade_out = true;        // alpha falls to zero over the lifetime
     int max_particles = 1000;
 };
 
@@ -38,8 +38,8 @@ public:
     explicit ParticleEffect(std::uint32_t seed = 1) : rng_(seed ? seed : 1) {}
 
     ParticleSettings settings;
-    glm::vec3 position{0};            // emitter, world space
-    glm::mat3 rotation{1};            // emitter orientation (forward is its +z)
+    glm::vec3 position{0};  // emitter, world space
+    glm::mat3 rotation{1};  // emitter orientation (forward is its +z)
     std::uint32_t layer = 0;
     const Material* material = nullptr;  // null: unlit, alpha blended
 

@@ -61,7 +61,8 @@ struct Builder {
             glm::vec3 d(std::sin(a), 0, std::cos(a));
             add(c + d * radius, n, glm::vec2(0.5f) + glm::vec2(d.x, d.z) * 0.5f);
         }
-        for (int i = 0; i < segments; ++i) tri(mid, first + std::uint32_t(i), first + std::uint32_t(i + 1));
+        for (int i = 0; i < segments; ++i)
+            tri(mid, first + std::uint32_t(i), first + std::uint32_t(i + 1));
     }
     Mesh finish(const char* name) {
         Mesh m;
@@ -105,9 +106,8 @@ Mesh make_box() {
 
 Mesh make_sphere() {
     Builder b;
-    b.grid(kSegments, kRings, [](float u, float v, glm::vec3& p, glm::vec3& n) {
-        sphere_point(u, v, 0.5f, p, n);
-    });
+    b.grid(kSegments, kRings,
+           [](float u, float v, glm::vec3& p, glm::vec3& n) { sphere_point(u, v, 0.5f, p, n); });
     return b.finish("Sphere");
 }
 
@@ -157,12 +157,18 @@ Mesh make_quad() {
 
 Mesh make_primitive(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Box: return make_box();
-        case PrimitiveType::Sphere: return make_sphere();
-        case PrimitiveType::Capsule: return make_capsule();
-        case PrimitiveType::Cylinder: return make_cylinder();
-        case PrimitiveType::Plane: return make_plane();
-        case PrimitiveType::Quad: return make_quad();
+        case PrimitiveType::Box:
+            return make_box();
+        case PrimitiveType::Sphere:
+            return make_sphere();
+        case PrimitiveType::Capsule:
+            return make_capsule();
+        case PrimitiveType::Cylinder:
+            return make_cylinder();
+        case PrimitiveType::Plane:
+            return make_plane();
+        case PrimitiveType::Quad:
+            return make_quad();
     }
     return make_box();
 }

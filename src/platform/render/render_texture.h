@@ -10,7 +10,11 @@ class RenderTexture {
 public:
     RenderTexture(unsigned framebuffer, unsigned color, unsigned depth, int width, int height,
                   std::function<void(RenderTexture&)> release)
-        : framebuffer_(framebuffer), color_(color), depth_(depth), width_(width), height_(height),
+        : framebuffer_(framebuffer),
+          color_(color),
+          depth_(depth),
+          width_(width),
+          height_(height),
           release_(std::move(release)) {}
     ~RenderTexture() {
         if (release_) release_(*this);

@@ -24,12 +24,12 @@ class LineRenderer;
 class ParticleEffect;
 
 struct RenderStats {
-    int items_submitted = 0;   // scene items this frame
-    int items_drawn = 0;       // items drawn, summed over cameras
-    int draw_calls = 0;        // scene and interface draw calls
-    int batches = 0;           // scene draw calls that drew more than one item
+    int items_submitted = 0;  // scene items this frame
+    int items_drawn = 0;      // items drawn, summed over cameras
+    int draw_calls = 0;       // scene and interface draw calls
+    int batches = 0;          // scene draw calls that drew more than one item
     int cameras = 0;
-    int quads_2d = 0;          // interface quads (and triangle lists)
+    int quads_2d = 0;  // interface quads (and triangle lists)
     int triangles = 0;
 };
 
@@ -44,8 +44,8 @@ public:
     virtual void begin_frame(int width, int height) = 0;
     virtual void set_lighting(const Lighting& lighting) = 0;
     virtual void submit(const DrawItem& item) = 0;
-    virtual void submit(const LineRenderer& line) = 0;       // borrowed until end_frame
-    virtual void submit(const ParticleEffect& effect) = 0;   // borrowed until end_frame
+    virtual void submit(const LineRenderer& line) = 0;      // borrowed until end_frame
+    virtual void submit(const ParticleEffect& effect) = 0;  // borrowed until end_frame
     // Draws the submitted scene as seen by the camera, into its target or the screen.
     virtual void render_camera(const Camera& camera) = 0;
     virtual void draw_quad(const Quad2D& quad) = 0;
@@ -55,8 +55,7 @@ public:
     virtual void end_frame() = 0;
 
     // rgba rows from the top (null pixels: an empty texture).
-    virtual std::shared_ptr<Texture> create_texture(int width, int height,
-                                                    const std::uint8_t* rgba,
+    virtual std::shared_ptr<Texture> create_texture(int width, int height, const std::uint8_t* rgba,
                                                     bool smooth = true) = 0;
     std::shared_ptr<Texture> create_texture(const Image& image, bool smooth = true) {
         return create_texture(image.width, image.height, image.rgba.data(), smooth);

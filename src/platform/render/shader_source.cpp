@@ -26,7 +26,8 @@ bool read_text(const std::string& path, std::string& out) {
 }  // namespace
 
 std::map<std::string, std::string> find_uniforms(const std::string& body) {
-    static const std::regex re(R"(\buniform\s+(?:(?:lowp|mediump|highp)\s+)?(\w+)\s+(\w+)\s*(?:\[[^\]]*\])?\s*;)");
+    static const std::regex re(
+        R"(\buniform\s+(?:(?:lowp|mediump|highp)\s+)?(\w+)\s+(\w+)\s*(?:\[[^\]]*\])?\s*;)");
     std::map<std::string, std::string> out;
     for (auto it = std::sregex_iterator(body.begin(), body.end(), re); it != std::sregex_iterator();
          ++it)

@@ -62,7 +62,8 @@ Image TextRasterizer::render(const std::string& utf8, int size, bool bold, const
     SDL_FreeSurface(rgba);
     const Uint8 alpha = to8(color.a);
     if (alpha != 255)
-        for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = Uint8(img.rgba[i] * alpha / 255);
+        for (std::size_t i = 3; i < img.rgba.size(); i += 4)
+            img.rgba[i] = Uint8(img.rgba[i] * alpha / 255);
     return img;
 }
 

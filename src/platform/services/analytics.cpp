@@ -19,7 +19,9 @@ AnalyticsBackend& Analytics::backend() {
     return *slot();
 }
 
-RecordingAnalytics* Analytics::recording() { return dynamic_cast<RecordingAnalytics*>(&backend()); }
+RecordingAnalytics* Analytics::recording() {
+    return dynamic_cast<RecordingAnalytics*>(&backend());
+}
 
 void Analytics::progression_event(ProgressionStatus status, std::string_view text) {
     AnalyticsEvent e;

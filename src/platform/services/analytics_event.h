@@ -17,8 +17,8 @@ struct AnalyticsEvent {
     enum class Kind { Progression, Design };
     Kind kind = Kind::Design;
     ProgressionStatus status = ProgressionStatus::Start;  // Progression only
-    std::string text;                                      // the level text or the design name
-    std::optional<double> value;                           // Design only, when given
+    std::string text;                                     // the level text or the design name
+    std::optional<double> value;                          // Design only, when given
 
     // "progression Start Level_003", "design Guns Unlocked: 3", "design Score = 12.5".
     std::string describe() const;

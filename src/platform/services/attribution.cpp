@@ -28,8 +28,12 @@ RecordingAttribution* Attribution::recording() {
     return dynamic_cast<RecordingAttribution*>(&backend());
 }
 
-void Attribution::set_configured_key(SdkKey key) { key_slot() = std::move(key); }
-const SdkKey& Attribution::configured_key() { return key_slot(); }
+void Attribution::set_configured_key(SdkKey key) {
+    key_slot() = std::move(key);
+}
+const SdkKey& Attribution::configured_key() {
+    return key_slot();
+}
 
 bool Attribution::load_configured_key(const KeySetting& setting) {
     LoadedKey loaded = load_attribution_key(setting);

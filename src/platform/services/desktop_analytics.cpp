@@ -5,7 +5,8 @@
 
 namespace pf::services {
 
-DesktopAnalytics::DesktopAnalytics(DesktopAnalyticsOptions options) : options_(std::move(options)) {}
+DesktopAnalytics::DesktopAnalytics(DesktopAnalyticsOptions options)
+    : options_(std::move(options)) {}
 
 void DesktopAnalytics::initialize() {
     if (initialized_) return;
@@ -31,7 +32,8 @@ void DesktopAnalytics::send(const AnalyticsEvent& event) {
     events_ << event.to_json_line() << '\n';
     events_.flush();
     if (!events_ && !warned_file_) {
-        log_warning("analytics: writing the event file " + options_.events_file.string() + " failed");
+        log_warning("analytics: writing the event file " + options_.events_file.string() +
+                    " failed");
         warned_file_ = true;
     }
 }

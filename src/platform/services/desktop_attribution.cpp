@@ -5,9 +5,13 @@
 namespace pf::services {
 
 bool DesktopAttribution::start(const SdkKey& key) {
-    if (key.empty() || !key.well_formed()) {
-        log_warning("attribution: not started: " + key.describe() +
-                    " is not a usable SDK key (32 upper-case letters and digits)");
+    if (key.empty()) {
+        log_warning("attribution: not started: no SDK key is configured");
+        return false;
+    }
+    if (!key.well_formed()) {
+        log_warning("attribution: not started: the SDK key (" + key.describe() +
+                    ") is not 32 upper-case letters and digits");
         return false;
     }
     if (started_ && key == key_) return true;

@@ -19,7 +19,8 @@ std::vector<NetInterface> list_interfaces() {
         n.up = n.up || (a->ifa_flags & IFF_UP);
         n.running = n.running || (a->ifa_flags & IFF_RUNNING);
         n.loopback = n.loopback || (a->ifa_flags & IFF_LOOPBACK);
-        if (a->ifa_addr && (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6))
+        if (a->ifa_addr &&
+            (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6))
             n.has_ip_address = true;
     }
     freeifaddrs(list);

@@ -58,9 +58,15 @@ DesktopReview::DesktopReview() : state_(std::make_shared<State>()) {}
 // gone when the backend is, so it is not touched here.
 DesktopReview::~DesktopReview() = default;
 
-int DesktopReview::request_count() const { return state_->requests; }
-Object* DesktopReview::dialog() const { return state_->dialog.get(); }
-ReviewOutcome DesktopReview::last_outcome() const { return state_->outcome; }
+int DesktopReview::request_count() const {
+    return state_->requests;
+}
+Object* DesktopReview::dialog() const {
+    return state_->dialog.get();
+}
+ReviewOutcome DesktopReview::last_outcome() const {
+    return state_->outcome;
+}
 
 void DesktopReview::request_review() {
     ++state_->requests;
@@ -88,8 +94,8 @@ void DesktopReview::request_review() {
           glm::vec2(400, 50));
     label(w, panel, "Message", "Tell us how you like it with a rating.", 24, glm::vec2(0, 15),
           glm::vec2(400, 40));
-    Object* rate = button(w, panel, "Rate", "Rate", glm::vec2(95, -70),
-                          glm::vec4(0.95f, 0.7f, 0.15f, 1.0f));
+    Object* rate =
+        button(w, panel, "Rate", "Rate", glm::vec2(95, -70), glm::vec4(0.95f, 0.7f, 0.15f, 1.0f));
     Object* later = button(w, panel, "Not Now", "Not now", glm::vec2(-95, -70),
                            glm::vec4(0.35f, 0.37f, 0.42f, 1.0f));
 

@@ -42,10 +42,11 @@ LoadedKey load_attribution_key(const KeySetting& setting) {
     const fs::path file =
         setting.settings_file.empty() ? default_services_settings_file() : setting.settings_file;
     LoadedKey none;
-    none.problem = "no attribution SDK key is configured (set " +
-                   (setting.variable.empty() ? std::string("\"") + kAttributionKeyField + "\""
-                                             : setting.variable + " or \"" + kAttributionKeyField + "\"") +
-                   " in " + (file.empty() ? std::string("the services settings file") : file.string()) + ")";
+    none.problem =
+        "no attribution SDK key is configured (set " +
+        (setting.variable.empty() ? std::string("\"") + kAttributionKeyField + "\""
+                                  : setting.variable + " or \"" + kAttributionKeyField + "\"") +
+        " in " + (file.empty() ? std::string("the services settings file") : file.string()) + ")";
     std::error_code ec;
     if (file.empty() || !fs::exists(file, ec)) return none;
 
@@ -63,7 +64,8 @@ LoadedKey load_attribution_key(const KeySetting& setting) {
     try {
         j = nlohmann::json::parse(text.str());
     } catch (const nlohmann::json::parse_error& e) {
-        none.problem = "the " + source + " is not valid JSON (at byte " + std::to_string(e.byte) + ")";
+        none.problem =
+            "the " + source + " is not valid JSON (at byte " + std::to_string(e.byte) + ")";
         return none;
     }
     if (!j.is_object()) {
@@ -73,8 +75,8 @@ LoadedKey load_attribution_key(const KeySetting& setting) {
     auto it = j.find(kAttributionKeyField);
     if (it == j.end()) return none;
     if (!it->is_string()) {
-        none.problem = "\"" + std::string(kAttributionKeyField) + "\" in the " + source +
-                       " is not a string";
+        none.problem =
+            "\"" + std::string(kAttributionKeyField) + "\" in the " + source + " is not a string";
         return none;
     }
     return checked(SdkKey(it->get<std::string>()), source);

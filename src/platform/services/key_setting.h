@@ -20,8 +20,8 @@ struct KeySetting {
 };
 
 struct LoadedKey {
-    SdkKey key;          // empty when none is configured or it was refused
-    std::string source;  // "environment variable X" or "settings file P"; empty when none
+    SdkKey key;           // empty when none is configured or it was refused
+    std::string source;   // "environment variable X" or "settings file P"; empty when none
     std::string problem;  // why no usable key was found (safe to log); empty when found
 };
 

@@ -28,7 +28,11 @@ bool Reachability::reachable() {
     return backend().reachable();
 }
 
-void Reachability::set_override(std::optional<bool> value) { override_slot() = value; }
-std::optional<bool> Reachability::override_value() { return override_slot(); }
+void Reachability::set_override(std::optional<bool> value) {
+    override_slot() = value;
+}
+std::optional<bool> Reachability::override_value() {
+    return override_slot();
+}
 
 }  // namespace pf::services

@@ -19,7 +19,8 @@ class RecordingAnalytics : public AnalyticsBackend {
 public:
     RecordingAnalytics() = default;
     // Reads the remote configuration from this packaged file at initialise.
-    RecordingAnalytics(const PackagedFiles& files, std::string remote_config_path = kRemoteConfigFile);
+    RecordingAnalytics(const PackagedFiles& files,
+                       std::string remote_config_path = kRemoteConfigFile);
 
     std::string_view name() const override { return "recording"; }
     void initialize() override;

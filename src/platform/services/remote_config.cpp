@@ -20,10 +20,12 @@ bool RemoteConfig::load(const PackagedFiles& files, std::string_view path) {
 
 bool RemoteConfig::load_text(std::string_view text, std::string_view source) {
     clear();
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     const std::string where(source);
-    if (j.is_discarded()) {
-        log_warning("remote configuration " + where + ": not valid JSON");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        log_warning("remote configuration " + where + ": not valid JSON (" + e.what() + ")");
         return false;
     }
     if (!j.is_object()) {

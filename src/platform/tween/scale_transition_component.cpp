@@ -20,17 +20,20 @@ const ComponentRegistrar<ScaleTransition> transition_type(
 
 // The phases are nested structs; their members are registered under flat names ("inDuration",
 // "outTo", ...) so content reads like every other component.
-void add_phase_fields(TypeInfo& info, const char* prefix, tween::TransitionPhase ScaleTransition::*phase) {
+void add_phase_fields(TypeInfo& info, const char* prefix,
+                      tween::TransitionPhase ScaleTransition::*phase) {
     auto add = [&](const std::string& name, auto member) {
-        using M = std::remove_reference_t<decltype(std::declval<tween::TransitionPhase&>().*member)>;
+        using M =
+            std::remove_reference_t<decltype(std::declval<tween::TransitionPhase&>().*member)>;
         info.fields.push_back(FieldInfo{
             name,
             [phase, member](void* self, const nlohmann::json& v, LoadContext& ctx) {
-                ContentValue<M>::read(v, (static_cast<ScaleTransition*>(self)->*phase).*member, ctx);
+                ContentValue<M>::read(v, (static_cast<ScaleTransition*>(self)->*phase).*member,
+                                      ctx);
             },
             [phase, member](const void* self) {
-                return ContentValue<M>::write(
-                    (static_cast<const ScaleTransition*>(self)->*phase).*member);
+                return ContentValue<M>::write((static_cast<const ScaleTransition*>(self)->*phase).*
+                                              member);
             }});
     };
     const std::string p(prefix);

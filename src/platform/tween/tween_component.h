@@ -27,7 +27,7 @@ public:
     float duration = 1.0f;
     float delay = 0.0f;
     tween::Ease easing = tween::Ease::Linear;  // content: "linear", "quad_in", ... "bounce_in_out"
-    tween::Style style = tween::Style::Once;  // content: "Once", "Loop", "PingPong"
+    tween::Style style = tween::Style::Once;   // content: "Once", "Loop", "PingPong"
     bool ignore_time_scale = false;
     std::vector<ui::UiBinding> on_finished;
 

@@ -124,9 +124,13 @@ glm::vec2 Window::to_pixels(int x, int y) const {
     return {float(x) * scale_x_, float(height_ - 1) - float(y) * scale_y_};
 }
 
-void Window::make_current() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+void Window::make_current() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 void Window::pump(WindowEvents& out) {
     out = WindowEvents{};

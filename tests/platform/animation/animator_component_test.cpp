@@ -23,8 +23,10 @@ struct OtherReceiver : Behaviour {
     int hits = 0;
     void Hit() { ++hits; }
 };
-const ComponentRegistrar<OtherReceiver> other_type(
-    "AnimOtherReceiver", [](TypeBuilder<OtherReceiver>& t) { t.operation("Hit", &OtherReceiver::Hit); });
+const ComponentRegistrar<OtherReceiver> other_type("AnimOtherReceiver",
+                                                   [](TypeBuilder<OtherReceiver>& t) {
+                                                       t.operation("Hit", &OtherReceiver::Hit);
+                                                   });
 
 constexpr const char* kSwing = R"({"name": "swing", "length": 1, "loop": false,
   "tracks": [
@@ -50,7 +52,7 @@ constexpr const char* kControllerB = R"({"name": "b",
   "parameters": [{"name": "Fast", "type": "float", "default": 7}],
   "layers": [{"name": "Base", "default_state": "Still", "states": [{"name": "Still", "clip": "still"}]}]})";
 constexpr const char* kControllerWalk = R"({"name": "walker",
-  "layers": [{"name": "Base", "states": [{"name": "Walk", "clip": "walk"}]}]})";
+  "layers": [{"name": "Base", "states": [{"name": "Walk", "clip": "walk"}, {"name": "Idle"}]}]})";
 
 class AnimatorTest : public testing::AnimationTest {
 protected:
@@ -82,10 +84,10 @@ protected:
 
 struct FrameCase {
     const char* name;
-    double frame;       // real seconds per frame
+    double frame;  // real seconds per frame
     float time_scale;
-    double run;         // real seconds run
-    int hits;           // "Hit" at 0.5 s of clip time, once
+    double run;  // real seconds run
+    int hits;    // "Hit" at 0.5 s of clip time, once
     int steps;
 };
 
@@ -101,7 +103,9 @@ TEST_P(AnimatorEventFrames, EventsCallOperationsOnceWhateverTheFrames) {
     run_real(c.run, c.frame);
     EXPECT_EQ(receiver->hits, c.hits);
     EXPECT_EQ(receiver->steps, c.steps);
-    if (c.steps) EXPECT_DOUBLE_EQ(receiver->last_amount, 2.5);
+    if (c.steps) {
+        EXPECT_DOUBLE_EQ(receiver->last_amount, 2.5);
+    }
     // The event nobody handles warns once, however often it is crossed.
     int warnings = 0;
     for (const auto& l : log.lines()) warnings += l.text.find("\"Nobody\"") != std::string::npos;
@@ -210,7 +214,8 @@ TEST_F(AnimatorTest, SwappingControllerKeepsRestPosesAndSharedParameters) {
 }
 
 TEST_F(AnimatorTest, RootMotionMovesTheObjectAcrossLoops) {
-    files["templates/walker.json"] = R"({"name": "Walker", "position": [1, 0, 0], "rotation": [0, 90, 0],
+    files["templates/walker.json"] =
+        R"({"name": "Walker", "position": [1, 0, 0], "rotation": [0, 90, 0],
       "components": [{"type": "Animator", "controller": "animation/walker", "applyRootMotion": true}]})";
     Object* walker = spawn("templates/walker");
     auto* anim = walker->get_component<Animator>();
@@ -223,6 +228,11 @@ TEST_F(AnimatorTest, RootMotionMovesTheObjectAcrossLoops) {
     anim->advance(0.25f);  // clip time 2.75 → 0.75 of a loop
     EXPECT_NEAR(walker->transform().local_position().z, 1.5f, 1e-3f);
     EXPECT_NEAR(walker->transform().local_position().x, 0.0f, 1e-3f);
+    // A state that does not animate the object leaves it where code puts it.
+    anim->Play("Idle");
+    walker->transform().set_local_position({7, 0, 7});
+    anim->advance(0.25f);
+    EXPECT_EQ(walker->transform().local_position(), glm::vec3(7, 0, 7));
 }
 
 TEST_F(AnimatorTest, MissingPartWarnsOnceAndTheRestStillAnimates) {
@@ -250,6 +260,39 @@ TEST_F(AnimatorTest, DisabledOrDestroyedAnimatorsStop) {
     EXPECT_EQ(AnimationSystem::animator_count(), 0u);
 }
 
+// Handles "Hit" by swapping its animator's controller or destroying its own object.
+struct Disruptor : Behaviour {
+    bool destroy = false;
+    int steps = 0;
+    void Hit() {
+        if (destroy)
+            object().world().destroy(&object());
+        else
+            get_component<Animator>()->set_controller("animation/b");
+    }
+    void Step(double) { ++steps; }
+};
+const ComponentRegistrar<Disruptor> disruptor_type("AnimDisruptor", [](TypeBuilder<Disruptor>& t) {
+    t.operation("Hit", &Disruptor::Hit).operation("Step", &Disruptor::Step);
+});
+
+TEST_F(AnimatorTest, OperationsMaySwapTheControllerOrDestroyTheObjectMidEvents) {
+    for (bool destroy : {false, true}) {
+        Object* o = world().create_object("Disrupted");
+        auto* d = o->add_component<Disruptor>();
+        d->destroy = destroy;
+        auto* anim = o->add_component<Animator>();
+        ASSERT_TRUE(anim->set_controller("animation/a"));
+        anim->advance(1.0f);  // crosses "Hit" then "Step" in one go
+        // Swapped: the events already crossed still arrive. Destroyed: the rest are dropped.
+        EXPECT_EQ(d->steps, destroy ? 0 : 1);
+        if (!destroy) {
+            EXPECT_EQ(anim->current_controller()->name, "b");
+        }
+        engine->run_frames(2);
+    }
+}
+
 struct BadContent {
     const char* name;
     const char* controller;
@@ -263,7 +306,8 @@ TEST_P(AnimatorBadContent, ErrorsNameTheFileAndJsonPath) {
     const BadContent& c = GetParam();
     files["animation/bad.json"] = c.controller;
     if (*c.clip) files["animation/broken.json"] = c.clip;
-    files["templates/bad.json"] = R"({"name": "Bad", "components": [{"type": "Animator", "controller": "animation/bad"}]})";
+    files["templates/bad.json"] =
+        R"({"name": "Bad", "components": [{"type": "Animator", "controller": "animation/bad"}]})";
     LoadContext ctx("test");
     auto t = load_template("templates/bad", ctx);
     LogCapture log;
@@ -278,27 +322,32 @@ TEST_P(AnimatorBadContent, ErrorsNameTheFileAndJsonPath) {
 INSTANTIATE_TEST_SUITE_P(
     Content, AnimatorBadContent,
     ::testing::Values(
-        BadContent{"unknown_clip",
-                   R"({"name": "bad", "layers": [{"name": "Base", "states": [{"name": "S", "clip": "nope"}]}]})",
-                   "", "animation/bad.json: /layers/0/states/0/clip"},
-        BadContent{"misspelt_field",
-                   R"({"name": "bad", "layers": [{"name": "Base", "states": [{"name": "S", "sped": 2}]}]})",
-                   "", "animation/bad.json: /layers/0/states/0/sped"},
-        BadContent{"broken_clip",
-                   R"({"name": "bad", "layers": [{"name": "Base", "states": [{"name": "S", "clip": "broken"}]}]})",
-                   R"({"name": "broken", "length": 1, "tracks": [{"path": "A", "position": [{"time": 2, "value": [0, 0, 0]}]}]})",
-                   "animation/broken.json: /tracks/0/position/0"},
+        BadContent{
+            "unknown_clip",
+            R"({"name": "bad", "layers": [{"name": "Base", "states": [{"name": "S", "clip": "nope"}]}]})",
+            "", "animation/bad.json: /layers/0/states/0/clip"},
+        BadContent{
+            "misspelt_field",
+            R"({"name": "bad", "layers": [{"name": "Base", "states": [{"name": "S", "sped": 2}]}]})",
+            "", "animation/bad.json: /layers/0/states/0/sped"},
+        BadContent{
+            "broken_clip",
+            R"({"name": "bad", "layers": [{"name": "Base", "states": [{"name": "S", "clip": "broken"}]}]})",
+            R"({"name": "broken", "length": 1, "tracks": [{"path": "A", "position": [{"time": 2, "value": [0, 0, 0]}]}]})",
+            "animation/broken.json: /tracks/0/position/0"},
         BadContent{"not_json", "{", "", "animation/bad.json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimatorTest, MissingControllerAssetNamesTheField) {
-    files["templates/bad.json"] = R"({"name": "Bad", "components": [{"type": "Animator", "controller": "animation/none"}]})";
+    files["templates/bad.json"] =
+        R"({"name": "Bad", "components": [{"type": "Animator", "controller": "animation/none"}]})";
     LoadContext ctx("templates/bad.json");
     auto t = load_template("templates/bad", ctx);
     LogCapture log;
     Object* o = t ? instantiate(world(), *t) : nullptr;
     EXPECT_EQ(o, nullptr);
-    EXPECT_TRUE(log.contains("/components/0/controller")) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_TRUE(log.contains("/components/0/controller"))
+        << (log.lines().empty() ? "" : log.lines()[0].text);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // clips named in content, and the lifetime of sources across objects and systems.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "platform/content/scene_loader.h"
 #include "platform/core/euler.h"
 #include "platform/core/transform.h"
+#include "platform/files/packaged_files.h"
 #include "platform/log/log.h"
 #include "platform/time/time.h"
 
@@ -181,7 +184,27 @@ TEST_F(AudioComponentsTest, ContentNamesClipsAndPlaysOnAwake) {
     pf::LogCapture cap;
     EXPECT_FALSE(mute && pf::instantiate(world(), *mute));
     EXPECT_TRUE(cap.contains("/components/0/clip"));
-    EXPECT_TRUE(cap.contains("no sound \"sounds/missing\" (looked for sounds/missing.json and sounds/missing.wav)"));
+    EXPECT_TRUE(cap.contains(
+        "no sound \"sounds/missing\" (looked for sounds/missing.json and sounds/missing.wav)"));
+}
+
+TEST_F(AudioComponentsTest, PreloadMakesEveryShippedSound) {
+    const char* root = std::getenv("PS_SOURCE_DIR");
+    const std::filesystem::path data = std::filesystem::path(root ? root : ".") / "data";
+    pf::PackagedFiles packaged(data);
+    pf::set_content_reader([&packaged](const std::string& path, std::string& error) {
+        return packaged.read_text(path, &error);
+    });
+    std::size_t shipped = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data / "sounds"))
+        shipped += e.path().extension() == ".json" || e.path().extension() == ".wav";
+    pf::LogCapture cap;
+    EXPECT_EQ(audio->preload(data), shipped);
+    EXPECT_TRUE(cap.lines().empty());
+    EXPECT_TRUE(audio->clips().contains("coin"));
+    EXPECT_EQ(audio->preload(data), 0u);  // already there
+    EXPECT_EQ(audio->preload(data / "missing"), 0u);
+    EXPECT_TRUE(cap.contains("cannot list"));
 }
 
 class ClipAssetWithoutSystemTest : public pf::testing::EngineTest {};

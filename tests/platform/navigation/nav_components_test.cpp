@@ -22,7 +22,9 @@ float flat_distance(glm::vec3 a, glm::vec3 b) {
     return glm::distance(a, b);
 }
 
-bool inside_wall(const glm::vec3& p) { return std::fabs(p.z) < 0.25f && std::fabs(p.x) < 6.0f; }
+bool inside_wall(const glm::vec3& p) {
+    return std::fabs(p.z) < 0.25f && std::fabs(p.x) < 6.0f;
+}
 
 class NavComponentsTest : public pf::testing::EngineTest {
 protected:
@@ -72,8 +74,13 @@ TEST_F(NavComponentsTest, AgentWalksItsObjectAroundTheWallInGameTime) {
     EXPECT_LT(flat_distance(t.position(), {0, 0, -5}), 1e-4f);
     Time::set_time_scale(1.0f);
 
-    engine->step();
+    // Stopped, it keeps its path but stays; released, it goes on.
+    agent->set_stopped(true);
+    engine->run_frames(30);
+    EXPECT_LT(flat_distance(t.position(), {0, 0, -5}), 1e-3f);
     EXPECT_GT(agent->remaining_distance(), 15.0f);  // around the wall, not through it
+    EXPECT_LT(agent->remaining_distance(), 18.0f);
+    agent->set_stopped(false);
     float max_step = 0.0f;
     glm::vec3 last = t.position();
     for (int frame = 0; frame < 60 * 15; ++frame) {
@@ -94,6 +101,7 @@ TEST_F(NavComponentsTest, DisabledAgentStaysPutAndDoesNotBlock) {
     // B stands on A's straight line to its goal, switched off.
     NavMeshAgent* b = agent_at({0, 0, 5}, "B");
     b->set_enabled(false);
+    const glm::vec3 b_spot = b->transform().position();
     EXPECT_FALSE(b->SetDestination({5, 0, 5}));
     NavMeshAgent* a = agent_at({-5, 0, 5}, "A");
     ASSERT_TRUE(a->SetDestination({5, 0, 5}));
@@ -103,7 +111,7 @@ TEST_F(NavComponentsTest, DisabledAgentStaysPutAndDoesNotBlock) {
         engine->step();
         closest = std::min(closest, flat_distance(a->transform().position(), {0, 0, 5}));
     }
-    EXPECT_EQ(b->transform().position(), glm::vec3(0, 0, 5));
+    EXPECT_EQ(b->transform().position(), b_spot);
     EXPECT_LT(closest, 0.2f);  // walked straight through where B stands
     EXPECT_LT(flat_distance(a->transform().position(), {5, 0, 5}), 0.1f);
 

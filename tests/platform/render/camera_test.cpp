@@ -53,7 +53,7 @@ TEST(Camera, ScreenAndWorldRoundTrip) {
         bool ortho;
     };
     const Case cases[] = {
-        {{270, 480, 5}, false},  {{0, 0, 1}, false},      {{540, 960, 100}, false},
+        {{270, 480, 5}, false},      {{0, 0, 1}, false},    {{540, 960, 100}, false},
         {{13.5f, 900, 0.5f}, false}, {{400, 20, 30}, true}, {{270, 480, 2}, true},
     };
     for (const auto& k : cases) {

@@ -51,8 +51,9 @@ TEST(Primitives, SizesAndOutwardFaces) {
         if (k.closed) expect_outward(m);
     }
     // The flat ones face where they should.
-    for (const auto& n : make_plane().normals()) EXPECT_EQ(n, glm::vec3(0, 1, 0));
-    for (const auto& n : make_quad().normals()) EXPECT_EQ(n, glm::vec3(0, 0, -1));
+    const Mesh plane = make_plane(), quad = make_quad();
+    for (const auto& n : plane.normals()) EXPECT_EQ(n, glm::vec3(0, 1, 0));
+    for (const auto& n : quad.normals()) EXPECT_EQ(n, glm::vec3(0, 0, -1));
 }
 
 TEST(Mesh, RecalculatedNormalsMatchTheBuiltInOnes) {

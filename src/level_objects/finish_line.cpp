@@ -1,0 +1,26 @@
+#include "level_objects/finish_line.h"
+
+#include "flow/game_manager.h"
+#include "flow/scene_lookup.h"
+#include "platform/content/type_registry.h"
+
+void FinishLine::Awake() {
+    EndTrigger::Awake();
+    Activate();
+}
+
+void FinishLine::OnTriggerEnter(pf::Collider& other) {
+    pf::Component* runner = RunnerEntering(other);
+    if (!runner || _crossed) return;
+    _crossed = true;
+    // The runner stops and tells the game manager; a runner without that operation still
+    // ends the level.
+    if (!flow::call_if_present(runner, "EndLevel", false))
+        if (GameManager::instance) GameManager::instance->FinishLineReached();
+    HideMarker();
+}
+
+namespace {
+const pf::ComponentRegistrar<FinishLine> finish_line_type(
+    "FinishLine", [](pf::TypeBuilder<FinishLine>& t) { t.base<EndTrigger>(); });
+}  // namespace

@@ -1,0 +1,59 @@
+#include "player/bullet.h"
+
+#include <cmath>
+
+#include "enemies/hittable.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/euler.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics_system.h"
+#include "platform/physics/rigidbody.h"
+
+void Bullet::Awake() { _rb = object().get_component<pf::Rigidbody>(); }
+
+void Bullet::FixedUpdate() {
+    if (Speed <= 0) return;
+    if (auto* rb = _rb.get()) rb->set_velocity(transform().forward() * Speed);
+}
+
+void Bullet::OnTriggerEnter(pf::Collider& other) {
+    // Trigger volumes (draw points, exits, pickups) are not things a bullet can hit.
+    if (other.isTrigger) return;
+    Hit(other);
+}
+
+void Bullet::OnCollisionEnter(const pf::Collision& collision) {
+    if (collision.collider) Hit(*collision.collider);
+}
+
+void Bullet::Hit(pf::Collider& other) {
+    if (_spent) return;
+    _spent = true;
+    const glm::vec3 forward = transform().forward();
+    if (auto* target = other.object().get_component<Hittable>()) {
+        target->TakeDamage(forward, 1);
+    } else {
+        const glm::vec3 origin = transform().position() - forward * 0.2f;
+        const auto hit = pf::Physics::Raycast(origin, forward, 1.0f, wallLM, pf::physics::QueryTriggers::Ignore);
+        if (hit && impactMark) {
+            pf::InstantiateOptions options;
+            options.position = hit->point;
+            options.rotation = pf::look_rotation(hit->normal, std::abs(hit->normal.y) > 0.99f
+                                                                  ? glm::vec3(0, 0, 1)
+                                                                  : glm::vec3(0, 1, 0));
+            pf::instantiate(object().world(), *impactMark.get(), options);
+        }
+        // Breakable pieces behind the mark would take an instant-kill damage here; the level kit
+        // has none yet.
+    }
+    object().world().destroy(&object());
+}
+
+namespace {
+const pf::ComponentRegistrar<Bullet> bullet_type("Bullet", [](pf::TypeBuilder<Bullet>& t) {
+    t.field("impactMark", &Bullet::impactMark).field("wallLM", &Bullet::wallLM).field("Speed", &Bullet::Speed);
+});
+}  // namespace

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Draws the interface sprites of the level screens into data/sprites/ (RGBA PNGs).
+
+Run from the repository root: python3 tools/sprites/make_sprites.py
+"""
+import math
+import os
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "data", "sprites")
+
+
+def write_png(path, w, h, pixel):
+    rows = bytearray()
+    for y in range(h):
+        rows.append(0)
+        for x in range(w):
+            rows.extend(bytes(pixel(x + 0.5, h - y - 0.5)))  # y up, like the screen
+
+    def chunk(kind, data):
+        c = kind + data
+        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def cover(d):
+    """Soft edge: 1 inside (d < 0), 0 outside, over one pixel."""
+    return max(0.0, min(1.0, 0.5 - d))
+
+
+def head(x, y, s):
+    # A round head over shoulders, the enemy's icon.
+    c = s / 2
+    d_head = math.hypot(x - c, y - s * 0.62) - s * 0.2
+    d_body = math.hypot((x - c) * 0.8, y - s * 0.05) - s * 0.34
+    return min(d_head, max(d_body, s * 0.12 - y))
+
+
+def enemy_icon(x, y, s=64, killed=False):
+    a = cover(head(x, y, s))
+    r, g, b = (235, 70, 60) if not killed else (90, 90, 90)
+    if killed:
+        # A cross over the dimmed head.
+        d1 = abs((x - y)) / math.sqrt(2) - s * 0.06
+        d2 = abs((x + y - s)) / math.sqrt(2) - s * 0.06
+        inside = max(abs(x - s / 2), abs(y - s / 2)) - s * 0.4
+        cross = cover(max(min(d1, d2), inside))
+        if cross > 0:
+            r, g, b = (int(255 * cross + r * (1 - cross)), int(255 * cross + g * (1 - cross)),
+                       int(255 * cross + b * (1 - cross)))
+            a = max(a, cross)
+    return (r, g, b, int(255 * a))
+
+
+def arrow(x, y, s=64):
+    # A triangle pointing to +x.
+    d = max(-(x - s * 0.15), (x - s * 0.85) + abs(y - s / 2) * 1.4 - s * 0.0)
+    d = max(d, abs(y - s / 2) - (s * 0.85 - x) * 0.55)
+    a = cover(d)
+    return (255, 220, 60, int(255 * a))
+
+
+def disc(x, y, s=64):
+    a = cover(math.hypot(x - s / 2, y - s / 2) - s * 0.45)
+    return (255, 255, 255, int(255 * a))
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    write_png(os.path.join(OUT, "enemy_icon.png"), 64, 64, lambda x, y: enemy_icon(x, y))
+    write_png(os.path.join(OUT, "enemy_icon_killed.png"), 64, 64, lambda x, y: enemy_icon(x, y, killed=True))
+    write_png(os.path.join(OUT, "marker_arrow.png"), 64, 64, arrow)
+    write_png(os.path.join(OUT, "disc.png"), 64, 64, disc)
+
+
+if __name__ == "__main__":
+    main()
