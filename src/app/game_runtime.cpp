@@ -15,6 +15,8 @@
 #include "platform/core/engine.h"
 #include "platform/files/packaged_files.h"
 #include "platform/animation/animation_system.h"
+#include "platform/audio/audio_engine_system.h"
+#include "platform/haptics/haptics_system.h"
 #include "platform/graphics/graphics_system.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/services/services.h"
@@ -42,6 +44,8 @@ struct GameRuntime::Parts {
     std::unique_ptr<pf::GraphicsSystem> graphics;
     std::unique_ptr<pf::nav::NavigationSystem> navigation;
     std::unique_ptr<pf::AnimationSystem> animation;
+    std::unique_ptr<pf::AudioEngineSystem> audio;
+    std::unique_ptr<pf::HapticsSystem> haptics;
     std::unique_ptr<WindowInput> window_input;
     std::unique_ptr<pf::ScriptedInput> script;
     std::unique_ptr<pf::RecordingInput> recorder;
@@ -60,6 +64,8 @@ GameRuntime::~GameRuntime() {
         if (p_->physics) p_->engine->remove_system(p_->physics.get());
     }
     p_->graphics.reset();
+    p_->audio.reset();
+    p_->haptics.reset();
     p_->navigation.reset();
     p_->animation.reset();
     p_->ui.reset();
@@ -148,6 +154,10 @@ int GameRuntime::run() {
     p.physics = std::make_unique<pf::PhysicsSystem>();
     p.navigation = std::make_unique<pf::nav::NavigationSystem>(engine.world());
     p.animation = std::make_unique<pf::AnimationSystem>();
+    pf::AudioEngineOptions ao;
+    ao.preload = true;
+    p.audio = std::make_unique<pf::AudioEngineSystem>(engine, ao);
+    p.haptics = std::make_unique<pf::HapticsSystem>(engine);
     p.ui = std::make_unique<pf::ui::UiSystem>(engine.world());
     p.graphics = std::make_unique<pf::GraphicsSystem>(engine.world(), *p.renderer, p.ui.get());
     engine.add_system(p.physics.get());

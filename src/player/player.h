@@ -44,7 +44,7 @@ public:
     pf::TemplateRef minigameUIPrefab;
     pf::Ref<pf::Object> textBubble;
     pf::Ref<pf::Object> sunglasses;
-    pf::Ref<pf::Transform> RootBone;
+    pf::Ref<pf::Object> RootBone;  // the hip bone object
     bool useComboMechanics = false;
     pf::Ref<pf::ParticleSystem> gunMuzzleFlash;
     pf::TemplateRef bulletPrefab;

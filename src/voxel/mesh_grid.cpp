@@ -43,19 +43,25 @@ void TransposeRows(const std::uint64_t* src, std::size_t srcStride, int R, int C
     }
 }
 
+// Occupancy bits of 8 cells (constant shifts, no dependency on a shift-count register).
+inline std::uint64_t Pack8(const Voxel* c) {
+    return std::uint64_t{c[0].active} | std::uint64_t{c[1].active} << 1 |
+           std::uint64_t{c[2].active} << 2 | std::uint64_t{c[3].active} << 3 |
+           std::uint64_t{c[4].active} << 4 | std::uint64_t{c[5].active} << 5 |
+           std::uint64_t{c[6].active} << 6 | std::uint64_t{c[7].active} << 7;
+}
+
 // Occupancy bits of up to 64 cells in a row.
 inline std::uint64_t PackActive(const Voxel* cell, int n) {
-    std::uint64_t a = 0, b = 0, c = 0, d = 0;
     if (n == 64) {
-        for (int k = 0; k < 64; k += 4) {
-            a |= std::uint64_t{cell[k].active} << k;
-            b |= std::uint64_t{cell[k + 1].active} << (k + 1);
-            c |= std::uint64_t{cell[k + 2].active} << (k + 2);
-            d |= std::uint64_t{cell[k + 3].active} << (k + 3);
-        }
-        return a | b | c | d;
+        return Pack8(cell) | Pack8(cell + 8) << 8 | Pack8(cell + 16) << 16 |
+               Pack8(cell + 24) << 24 | Pack8(cell + 32) << 32 | Pack8(cell + 40) << 40 |
+               Pack8(cell + 48) << 48 | Pack8(cell + 56) << 56;
     }
-    for (int k = 0; k < n; ++k) a |= std::uint64_t{cell[k].active} << k;
+    std::uint64_t a = 0;
+    int k = 0;
+    for (; k + 8 <= n; k += 8) a |= Pack8(cell + k) << k;
+    for (; k < n; ++k) a |= std::uint64_t{cell[k].active} << k;
     return a;
 }
 
