@@ -124,7 +124,9 @@ int GameRuntime::run() {
     }
     if (p.window) {
         std::string error;
-        p.renderer = pf::render::GlRenderer::create({}, &error);
+        pf::render::GlRendererOptions ro;
+        ro.shader_folder = (fs::path(data_dir) / "shaders").string();
+        p.renderer = pf::render::GlRenderer::create(ro, &error);
         if (!p.renderer) pf::log_warning("no GL rendering: " + error);
     }
     if (!p.renderer) p.renderer = std::make_unique<pf::render::NullRenderer>();

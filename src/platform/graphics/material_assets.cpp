@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/content/asset_cache.h"
+#include "platform/content/content_files.h"
 #include "platform/content/type_registry.h"
 #include "platform/render/material.h"
 
@@ -27,6 +28,13 @@ std::shared_ptr<const void> load_material(const std::string& name, LoadContext& 
             if (key == "shader") {
                 std::string shader;
                 ContentValue<std::string>::read(v, shader, ctx);
+                // Both stages must be there (data/shaders/<name>.vert and .frag).
+                std::string error;
+                for (const char* stage : {".vert", ".frag"})
+                    if (!shader.empty() && !read_content_text("shaders/" + shader + stage, error)) {
+                        ctx.error("no shader \"" + shader + "\": " + error);
+                        break;
+                    }
                 m->set_shader(shader);
             } else if (key == "color") {
                 glm::vec4 c(1);

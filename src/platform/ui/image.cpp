@@ -1,6 +1,27 @@
 #include "platform/ui/image.h"
 
+#include "platform/content/content_files.h"
 #include "platform/content/type_registry.h"
+
+namespace pf {
+
+void ContentValue<ui::SpriteName>::read(const nlohmann::json& v, ui::SpriteName& out, LoadContext& ctx) {
+    out = {};
+    if (v.is_null()) return;
+    std::string name;
+    ContentValue<std::string>::read(v, name, ctx);
+    if (name.empty()) return;
+    out.name = name;
+    std::string error;
+    const std::string path = "sprites/" + name + ".png";
+    auto bytes = read_content_text(path, error);
+    if (!bytes)
+        ctx.error("missing sprite \"" + name + "\": " + error);
+    else if (bytes->size() < 8 || bytes->compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        ctx.error("sprite \"" + name + "\" (" + path + ") is not a PNG image");
+}
+
+}  // namespace pf
 
 namespace pf::ui {
 namespace {

@@ -94,7 +94,7 @@ std::vector<UiDrawItem> UiSystem::draw_list() const {
         item.color = g->color;
         if (auto* img = dynamic_cast<Image*>(g)) {
             item.kind = UiDrawItem::Kind::Image;
-            item.sprite = img->sprite;
+            item.sprite = img->sprite.name;
             item.filled = img->type == ImageType::Filled;
             item.fill_method = img->fill_method;
             item.fill_origin = img->fill_origin;

@@ -4,7 +4,9 @@
 #include "platform/content/scene_loader.h"
 #include "platform/content/type_registry.h"
 #include "platform/time/time.h"
+#include "platform/content/asset_cache.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "platform/input/scripted_input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -112,6 +114,24 @@ TEST_F(UiTest, DrawListHasFillAndRichText) {
     ASSERT_EQ(items[2].runs.size(), 1u);
     EXPECT_TRUE(items[2].runs[0].bold);
     EXPECT_EQ(items[2].runs[0].size, 64);  // 32 units at scale 2
+}
+
+TEST_F(UiTest, MissingOrBrokenSpritesAreContentErrors) {
+    files["sprites/ok.png"] = std::string("\x89PNG\r\n\x1a\n", 8) + "rest";
+    files["sprites/fake.png"] = "GIF89a...";
+    for (auto [sprite, message] : std::vector<std::pair<std::string, std::string>>{
+             {"nope", "missing sprite \"nope\""}, {"fake", "sprite \"fake\" (sprites/fake.png) is not a PNG image"}}) {
+        files["templates/img.json"] = R"({"name": "I", "components": [{"type": "Image", "sprite": ")" + sprite + R"("}]})";
+        clear_asset_cache();
+        LogCapture cap;
+        LoadContext ctx("t");
+        EXPECT_EQ(instantiate(world(), *load_template("templates/img", ctx)), nullptr);
+        EXPECT_TRUE(cap.contains("templates/img.json: /components/0/sprite: " + message)) << sprite;
+    }
+    files["templates/img.json"] = R"({"name": "I", "components": [{"type": "Image", "sprite": "ok"}]})";
+    clear_asset_cache();
+    LoadContext ctx("t");
+    EXPECT_NE(instantiate(world(), *load_template("templates/img", ctx)), nullptr);
 }
 
 TEST(RichTextTest, RunsAndBrokenTags) {
