@@ -199,22 +199,34 @@ void BM_Remove(benchmark::State& state, Shape shape, bool linear) {
         500.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The 128^3 noise and checkerboard models take seconds per textbook build (millions of quads);
+// they run only with PS_BENCH_HEAVY=1 so that the default run stays short.
+bool HeavyModels() {
+    const char* v = std::getenv("PS_BENCH_HEAVY");
+    return v && *v && *v != '0';
+}
+
 void RegisterAll() {
     const std::pair<Shape, const char*> shapes[] = {{Shape::Solid, "solid"},
                                                     {Shape::Sphere, "sphere"},
                                                     {Shape::Terrain, "terrain"},
                                                     {Shape::Random, "noise50"},
                                                     {Shape::Checker, "checker"}};
+    const bool heavy = HeavyModels();
     for (int n : {32, 64, 128})
-        for (auto [shape, sname] : shapes)
+        for (auto [shape, sname] : shapes) {
+            const bool big = n == 128 && (shape == Shape::Random || shape == Shape::Checker);
+            if (big && !heavy) continue;
             for (Coloring c : {Coloring::One, Coloring::PerVoxel})
                 for (int b = 0; b < 6; ++b) {
                     const std::string name =
                         std::string("mesh/") + std::to_string(n) + "/" + sname + "/" +
                         (c == Coloring::One ? "one" : "per_voxel") + "/" + kBuilderNames[b];
                     benchmark::RegisterBenchmark(name.c_str(), BM_Mesh, n, shape, c, Builder(b))
-                        ->Unit(benchmark::kMicrosecond);
+                        ->Unit(benchmark::kMicrosecond)
+                        ->MinTime(n == 128 || shape == Shape::Checker ? 0.1 : 0.05);
                 }
+        }
     const char* kinds[] = {"solid", "crater", "fill30"};
     for (int n : {32, 64})
         for (int k = 0; k < 3; ++k)
@@ -222,7 +234,8 @@ void RegisterAll() {
                 const std::string name = std::string("collapse/") + std::to_string(n) + "/" +
                                          kinds[k] + "/" + (ref ? "flood_fill" : "components");
                 benchmark::RegisterBenchmark(name.c_str(), BM_Collapse, n, k, ref)
-                    ->Unit(benchmark::kMicrosecond);
+                    ->Unit(benchmark::kMicrosecond)
+                    ->MinTime(0.05);
             }
     for (auto [shape, sname] :
          {std::pair{Shape::Solid, "solid"}, std::pair{Shape::Sphere, "sphere"}})
@@ -230,7 +243,8 @@ void RegisterAll() {
             const std::string name =
                 std::string("remove500/64/") + sname + "/" + (linear ? "linear_scan" : "finder");
             benchmark::RegisterBenchmark(name.c_str(), BM_Remove, shape, linear)
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.05);
         }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "camera/camera_offsets.h"
 #include "platform/core/behaviour.h"
@@ -62,6 +63,9 @@ public:
     pf::Routine HandleSpecialExecutionCamera(pf::Ref<pf::Object> player, pf::Ref<pf::Object> middlePoint);
     void StartShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset, glm::vec3 finalOffset,
                             glm::vec3 rotation, glm::vec3 endRotation, float tweenSpeed);
+    // The same from an argument object {"target": [x,y,z], "delay", "offset", "finalOffset",
+    // "rotation", "endRotation", "tweenSpeed"} (the level flow calls it by name).
+    void StartShootoutTweenFrom(nlohmann::json args);
     void TrackRagdoll(pf::Transform* newTarget);
     void DisableMoveMode();
     void MinigameStarted(glm::vec3 offset, glm::vec3 rot);

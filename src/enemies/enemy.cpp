@@ -146,6 +146,7 @@ void Enemy::SpawnMoney() {
 
 namespace {
 const pf::ComponentRegistrar<Enemy> enemy_type("Enemy", [](pf::TypeBuilder<Enemy>& t) {
+    Hittable::RegisterType();
     t.base<Hittable>()
         .field("sunglasses", &Enemy::sunglasses)
         .field("ExecutionPrefab", &Enemy::ExecutionPrefab)

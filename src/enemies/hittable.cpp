@@ -46,11 +46,15 @@ void Hittable::Die(glm::vec3) {
     if (pf::Object* bar = _hud.get()) object().world().destroy(bar);
 }
 
+void Hittable::RegisterType() {
+    static const pf::ComponentRegistrar<Hittable> hittable_type("Hittable", [](pf::TypeBuilder<Hittable>& t) {
+        t.field("maxHP", &Hittable::maxHP)
+            .field("healthBarPrefab", &Hittable::healthBarPrefab)
+            .field("HP", &Hittable::HP)
+            .field("IsDead", &Hittable::IsDead);
+    });
+}
+
 namespace {
-const pf::ComponentRegistrar<Hittable> hittable_type("Hittable", [](pf::TypeBuilder<Hittable>& t) {
-    t.field("maxHP", &Hittable::maxHP)
-        .field("healthBarPrefab", &Hittable::healthBarPrefab)
-        .field("HP", &Hittable::HP)
-        .field("IsDead", &Hittable::IsDead);
-});
+const bool hittable_registered = (Hittable::RegisterType(), true);
 }  // namespace

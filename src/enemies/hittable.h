@@ -36,6 +36,10 @@ public:
     // `dir` is the hit direction, not normalised. Hits on a dead object change nothing.
     virtual void TakeDamage(glm::vec3 dir, int dmg);
 
+    // Registers the reflection table of Hittable (once). Subclasses call it in their own
+    // registration before `base<Hittable>()`, as tables in other files may be made later.
+    static void RegisterType();
+
     pf::Object* HealthBarObject() const { return _hud.get(); }
     pf::ui::Image* HealthBarFill() const { return _healthBar.get(); }
     HealthBillboardManager* HealthUI() const { return _healthUI.get(); }

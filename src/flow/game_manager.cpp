@@ -25,10 +25,10 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+using pf::PlayerPrefs;
 using Tarsel::LevelManager;
 using Tarsel::State;
 using Tarsel::StateManager;
-using pf::PlayerPrefs;
 
 GameManager* GameManager::instance = nullptr;
 
@@ -80,7 +80,8 @@ void GameManager::Awake() {
 void GameManager::Start() {
     pf::World& w = object().world();
     if (StateManager::currentState != State::MissionSelect) {
-        if (auto* settings = w.find_object_of_type<LevelSettings>()) LevelType = settings->LevelType;
+        if (auto* settings = w.find_object_of_type<LevelSettings>())
+            LevelType = settings->LevelType;
         if (LevelType == ::LevelType::COMBO) {
             _finalComboEnemy.reset(flow::find_first_by_type(w, "FinalComboEnemy"));
             _collectibleItems.clear();
@@ -96,7 +97,8 @@ void GameManager::Start() {
     _drawPoints.clear();
     for (pf::Component* d : flow::find_by_type(w, "DrawPoint", true)) _drawPoints.emplace_back(d);
 
-    const glm::vec2 centre(float(pf::Input::screen_width() / 2), float(pf::Input::screen_height() / 2));
+    const glm::vec2 centre(float(pf::Input::screen_width() / 2),
+                           float(pf::Input::screen_height() / 2));
     auto centre_on_screen = [&](pf::Object* o) {
         if (!o) return;
         if (auto* r = o->get_component<pf::ui::RectTransform>()) r->set_screen_position(centre);
@@ -146,12 +148,15 @@ void GameManager::SetTutorialState(bool isTutorial) {
         spacing = layout->spacing;
         layout->layout();
     }
-    parent->anchored_position.x -= parent->rect_size().x * 0.5f * float(_totalEnemies - 1) + spacing;
+    parent->anchored_position.x -=
+        parent->rect_size().x * 0.5f * float(_totalEnemies - 1) + spacing;
 }
 
 // ---- Step D: start of play --------------------------------------------------------------
 
-void GameManager::ShowStartScreen() { StartRoutine(ShowStartScreenRoutine()); }
+void GameManager::ShowStartScreen() {
+    StartRoutine(ShowStartScreenRoutine());
+}
 
 pf::Routine GameManager::ShowStartScreenRoutine() {
     co_await pf::WaitSeconds(0.1f);
@@ -215,7 +220,8 @@ void GameManager::EnemyKilled() {
         ++_shootoutKills;
         if (_shootoutKills == ShootoutEnemies) {
             pf::Component* controller =
-                CurrentFPSPlayer() ? flow::component_of_type(*CurrentFPSPlayer(), "FPSController") : nullptr;
+                CurrentFPSPlayer() ? flow::component_of_type(*CurrentFPSPlayer(), "FPSController")
+                                   : nullptr;
             if (BombPresent && controller)
                 flow::call_if_present(controller, "MoveTowardsBomb");
             else
@@ -278,7 +284,9 @@ void GameManager::AddComboKill() {
     }
 }
 
-void GameManager::ResetComboCounter() { _comboCount = 0; }
+void GameManager::ResetComboCounter() {
+    _comboCount = 0;
+}
 
 void GameManager::ToggleComboCounterBlink(bool active) {
     auto* display = maxComboDisplay.get();
@@ -286,7 +294,8 @@ void GameManager::ToggleComboCounterBlink(bool active) {
     std::vector<pf::TweenColor*> tweens;
     if (auto* t = display->get_component<pf::TweenColor>()) tweens.push_back(t);
     if (display->object().child_count() > 0)
-        if (auto* t = display->object().child(0)->get_component<pf::TweenColor>()) tweens.push_back(t);
+        if (auto* t = display->object().child(0)->get_component<pf::TweenColor>())
+            tweens.push_back(t);
     for (pf::TweenColor* t : tweens) {
         t->set_enabled(active);
         if (!active) t->ResetToBeginning();
@@ -300,27 +309,31 @@ void GameManager::HostageRescued() {
     CheckShootoutTrigger();
 }
 
-int GameManager::GetRemainingEnemies() const { return _totalEnemies - EnemiesKilled; }
+int GameManager::GetRemainingEnemies() const {
+    return _totalEnemies - EnemiesKilled;
+}
 
 void GameManager::CheckShootoutTrigger() {
     const bool regularDone = EnemiesKilled >= _totalEnemies - ShootoutEnemies;
     const bool hostagesDone = _rescuedHostages >= _totalHostages;
     bool open = regularDone;
-    if (_totalHostages > 0) open = LevelIsMission ? (regularDone && hostagesDone) : (regularDone || hostagesDone);
+    if (_totalHostages > 0)
+        open = LevelIsMission ? (regularDone && hostagesDone) : (regularDone || hostagesDone);
     if (!open) return;
     pf::World& w = object().world();
     EndTrigger* exit = w.find_object_of_type<EndTrigger>(true);
     if (!exit) return;
-    for (pf::Component* zone : flow::find_by_type(w, "DeathZone")) flow::call_if_present(zone, "Disable");
+    for (pf::Component* zone : flow::find_by_type(w, "DeathZone"))
+        flow::call_if_present(zone, "Disable");
     exit->Activate();
 }
 
 // ---- Step G: first-person shootouts -----------------------------------------------------
 
-void GameManager::SwitchToFPSPlayer(std::vector<pf::Ref<pf::Object>> fpsPlayers, float shootoutTimer,
-                                    bool usingAnimation, float delay, glm::vec3 offset,
-                                    glm::vec3 finalOffset, glm::vec3 rotation, glm::vec3 endRotation,
-                                    float tweenSpeed) {
+void GameManager::SwitchToFPSPlayer(std::vector<pf::Ref<pf::Object>> fpsPlayers,
+                                    float shootoutTimer, bool usingAnimation, float delay,
+                                    glm::vec3 offset, glm::vec3 finalOffset, glm::vec3 rotation,
+                                    glm::vec3 endRotation, float tweenSpeed) {
     pf::World& w = object().world();
     pf::Component* camera = flow::find_first_by_type(w, "CameraController");
     if (usingAnimation) {
@@ -362,7 +375,8 @@ void GameManager::ChangeFPSPlayer(glm::vec2 rot) {
         if (pf::Object* o = next.get()) {
             _currentFPSPlayer = next;
             if (auto* controller = flow::component_of_type(*o, "FPSController"))
-                flow::call_if_present(controller, "SetStartingRotation", nlohmann::json{rot.x, rot.y});
+                flow::call_if_present(controller, "SetStartingRotation",
+                                      nlohmann::json{rot.x, rot.y});
             o->set_active(true);
             break;
         }
@@ -376,7 +390,8 @@ void GameManager::AlertShootoutEnemies(float lowTreshold, float barBlinkSpeed) {
     _alertStarted = true;
     EnemiesAlerted = true;
     pf::World& w = object().world();
-    for (pf::Component* e : flow::find_by_type(w, "ShootoutEnemy")) flow::call_if_present(e, "Activate");
+    for (pf::Component* e : flow::find_by_type(w, "ShootoutEnemy"))
+        flow::call_if_present(e, "Activate");
     for (pf::Component* s : flow::find_by_type(w, "ShootoutEnemySpawner"))
         flow::call_if_present(s, "StartSpawning");
     StartRoutine(ShootoutTimerRoutine(lowTreshold, barBlinkSpeed));
@@ -406,7 +421,8 @@ pf::Routine GameManager::ShootoutTimerRoutine(float lowTreshold, float barBlinkS
 }
 
 pf::Routine GameManager::LowTimeWarning(float barBlinkSpeed) {
-    const glm::vec4 remembered = shootoutTimerDisplay.get() ? shootoutTimerDisplay->color : glm::vec4(1);
+    const glm::vec4 remembered =
+        shootoutTimerDisplay.get() ? shootoutTimerDisplay->color : glm::vec4(1);
     StartRoutine(BloodFrameFadeIn());
     float t = 0;
     for (;;) {
@@ -416,7 +432,8 @@ pf::Routine GameManager::LowTimeWarning(float barBlinkSpeed) {
         }
         t += pf::Time::delta_time();
         const float k = std::clamp(std::cos(t * barBlinkSpeed) * 0.5f + 0.5f, 0.0f, 1.0f);
-        if (auto* bar = shootoutTimerDisplay.get()) bar->color = remembered + (glm::vec4(1) - remembered) * k;
+        if (auto* bar = shootoutTimerDisplay.get())
+            bar->color = remembered + (glm::vec4(1) - remembered) * k;
         co_await pf::NextFrame{};
     }
 }
@@ -441,14 +458,18 @@ pf::Routine GameManager::BloodFrameFadeOut() {
     }
 }
 
-void GameManager::StartBloodFadeOut() { StartRoutine(BloodFrameFadeOut()); }
+void GameManager::StartBloodFadeOut() {
+    StartRoutine(BloodFrameFadeOut());
+}
 
 void GameManager::ReduceShootoutTimer(float amount) {
     ShootoutTimer -= amount;
     if (!_lowTime) StartBloodFadeOut();
 }
 
-void GameManager::ShowShootoutChoices() { StateManager::SetState(State::ShootoutChoice); }
+void GameManager::ShowShootoutChoices() {
+    StateManager::SetState(State::ShootoutChoice);
+}
 
 // ---- Step H: end of the level -----------------------------------------------------------
 
@@ -499,7 +520,8 @@ pf::Routine GameManager::LevelStartTransition() {
     float t = 0;
     while (t < 1) {
         t += pf::Time::delta_time();
-        const float k = transitionDuration > 0 ? std::clamp(t / transitionDuration, 0.0f, 1.0f) : 1.0f;
+        const float k =
+            transitionDuration > 0 ? std::clamp(t / transitionDuration, 0.0f, 1.0f) : 1.0f;
         if (auto* c = transitionCutout.get()) c->size_delta = glm::vec2(_cutoutFullSize * k);
         co_await pf::NextFrame{};
     }
@@ -518,7 +540,8 @@ pf::Routine GameManager::LevelEndTransition(bool forceEnd) {
     float t = 0;
     while (t < 1) {
         t += pf::Time::delta_time();
-        const float k = transitionDuration > 0 ? std::clamp(t / transitionDuration, 0.0f, 1.0f) : 1.0f;
+        const float k =
+            transitionDuration > 0 ? std::clamp(t / transitionDuration, 0.0f, 1.0f) : 1.0f;
         if (auto* c = transitionCutout.get()) c->size_delta = glm::vec2(_cutoutFullSize * (1 - k));
         co_await pf::NextFrame{};
     }
@@ -536,7 +559,8 @@ pf::Routine GameManager::LevelEndTransition(bool forceEnd) {
     }
     if (auto* unlocks = flow::find_first_by_type(object().world(), "ExecutionUnlockManager"))
         flow::call_if_present(unlocks, "SaveValues");
-    if (!PlayerPrefs::Save()) pf::log_warning("the progress could not be saved at the end of the level");
+    if (!PlayerPrefs::Save())
+        pf::log_warning("the progress could not be saved at the end of the level");
     Restart();
 }
 
@@ -547,7 +571,9 @@ void GameManager::SkipLevel() {
     EndLevel(false);
 }
 
-void GameManager::Restart() { LevelManager::ReloadScene(); }
+void GameManager::Restart() {
+    LevelManager::ReloadScene();
+}
 
 void GameManager::LoadMissionsScene() {
     if (_ending) return;
@@ -584,13 +610,18 @@ void GameManager::PrepareMission(int missionNumber) {
         if (data && missionNumber >= 1 && missionNumber <= int(data->missionLevels.size()))
             label->text = data->missionLevels[size_t(missionNumber - 1)].Name;
         else
-            pf::log_warning("mission " + std::to_string(missionNumber) + " is not in the catalogue");
+            pf::log_warning("mission " + std::to_string(missionNumber) +
+                            " is not in the catalogue");
     }
 }
 
-void GameManager::DisableMissionButton() { set_active(playMissionButton, false); }
+void GameManager::DisableMissionButton() {
+    set_active(playMissionButton, false);
+}
 
-void GameManager::PlayMission() { StartRoutine(PlayMissionRoutine()); }
+void GameManager::PlayMission() {
+    StartRoutine(PlayMissionRoutine());
+}
 
 pf::Routine GameManager::PlayMissionRoutine() {
     co_await pf::WaitSeconds(0.1f);
@@ -613,46 +644,47 @@ void GameManager::OnApplicationPause(bool paused) {
 }
 
 namespace {
-const pf::ComponentRegistrar<GameManager> game_manager_type("GameManager", [](pf::TypeBuilder<GameManager>& t) {
-    t.field("winScreenDelay", &GameManager::winScreenDelay)
-        .field("failScreenDelay", &GameManager::failScreenDelay)
-        .field("transitionCutout", &GameManager::transitionCutout)
-        .field("transitionDuration", &GameManager::transitionDuration)
-        .field("startScreen", &GameManager::startScreen)
-        .field("enemyIconParent", &GameManager::enemyIconParent)
-        .field("enemyIcon", &GameManager::enemyIcon)
-        .field("enemyKilledSprite", &GameManager::enemyKilledSprite)
-        .field("hostageMessage", &GameManager::hostageMessage)
-        .field("failScreenHostageMessage", &GameManager::failScreenHostageMessage)
-        .field("Crosshair", &GameManager::Crosshair)
-        .field("AmmoDisplay", &GameManager::AmmoDisplay)
-        .field("SniperUI", &GameManager::SniperUI)
-        .field("BlackFade", &GameManager::BlackFade)
-        .field("BloodFrame", &GameManager::BloodFrame)
-        .field("reloadRadialUI", &GameManager::reloadRadialUI)
-        .field("shootoutTimerDisplay", &GameManager::shootoutTimerDisplay)
-        .field("killIcon", &GameManager::killIcon)
-        .field("maxComboDisplay", &GameManager::maxComboDisplay)
-        .field("playMissionButton", &GameManager::playMissionButton)
-        .field("missionName", &GameManager::missionName)
-        .field("levelData", &GameManager::levelData)
-        .operation("StartGame", &GameManager::StartGame)
-        .operation("ShowStartScreen", &GameManager::ShowStartScreen)
-        .operation("EndLevel", &GameManager::EndLevel)
-        .operation("SkipLevel", &GameManager::SkipLevel)
-        .operation("Restart", &GameManager::Restart)
-        .operation("LoadMissionsScene", &GameManager::LoadMissionsScene)
-        .operation("ReturnToLevelMap", &GameManager::ReturnToLevelMap)
-        .operation("PlayMission", &GameManager::PlayMission)
-        .operation("ReplaceStartScreen", &GameManager::ReplaceStartScreen)
-        .operation("ToggleSettingsScreen", &GameManager::ToggleSettingsScreen)
-        .operation("EnemyKilled", &GameManager::EnemyKilled)
-        .operation("HostageRescued", &GameManager::HostageRescued)
-        .operation("LevelComplete", &GameManager::LevelComplete)
-        .operation("LevelFailed", &GameManager::LevelFailed)
-        .operation("FinishLineReached", &GameManager::FinishLineReached)
-        .operation("PrepareMission", &GameManager::PrepareMission)
-        .operation("DisableMissionButton", &GameManager::DisableMissionButton)
-        .operation("ShowShootoutChoices", &GameManager::ShowShootoutChoices);
-});
+const pf::ComponentRegistrar<GameManager> game_manager_type(
+    "GameManager", [](pf::TypeBuilder<GameManager>& t) {
+        t.field("winScreenDelay", &GameManager::winScreenDelay)
+            .field("failScreenDelay", &GameManager::failScreenDelay)
+            .field("transitionCutout", &GameManager::transitionCutout)
+            .field("transitionDuration", &GameManager::transitionDuration)
+            .field("startScreen", &GameManager::startScreen)
+            .field("enemyIconParent", &GameManager::enemyIconParent)
+            .field("enemyIcon", &GameManager::enemyIcon)
+            .field("enemyKilledSprite", &GameManager::enemyKilledSprite)
+            .field("hostageMessage", &GameManager::hostageMessage)
+            .field("failScreenHostageMessage", &GameManager::failScreenHostageMessage)
+            .field("Crosshair", &GameManager::Crosshair)
+            .field("AmmoDisplay", &GameManager::AmmoDisplay)
+            .field("SniperUI", &GameManager::SniperUI)
+            .field("BlackFade", &GameManager::BlackFade)
+            .field("BloodFrame", &GameManager::BloodFrame)
+            .field("reloadRadialUI", &GameManager::reloadRadialUI)
+            .field("shootoutTimerDisplay", &GameManager::shootoutTimerDisplay)
+            .field("killIcon", &GameManager::killIcon)
+            .field("maxComboDisplay", &GameManager::maxComboDisplay)
+            .field("playMissionButton", &GameManager::playMissionButton)
+            .field("missionName", &GameManager::missionName)
+            .field("levelData", &GameManager::levelData)
+            .operation("StartGame", &GameManager::StartGame)
+            .operation("ShowStartScreen", &GameManager::ShowStartScreen)
+            .operation("EndLevel", &GameManager::EndLevel)
+            .operation("SkipLevel", &GameManager::SkipLevel)
+            .operation("Restart", &GameManager::Restart)
+            .operation("LoadMissionsScene", &GameManager::LoadMissionsScene)
+            .operation("ReturnToLevelMap", &GameManager::ReturnToLevelMap)
+            .operation("PlayMission", &GameManager::PlayMission)
+            .operation("ReplaceStartScreen", &GameManager::ReplaceStartScreen)
+            .operation("ToggleSettingsScreen", &GameManager::ToggleSettingsScreen)
+            .operation("EnemyKilled", &GameManager::EnemyKilled)
+            .operation("HostageRescued", &GameManager::HostageRescued)
+            .operation("LevelComplete", &GameManager::LevelComplete)
+            .operation("LevelFailed", &GameManager::LevelFailed)
+            .operation("FinishLineReached", &GameManager::FinishLineReached)
+            .operation("PrepareMission", &GameManager::PrepareMission)
+            .operation("DisableMissionButton", &GameManager::DisableMissionButton)
+            .operation("ShowShootoutChoices", &GameManager::ShowShootoutChoices);
+    });
 }  // namespace

@@ -36,10 +36,10 @@ public:
     float failScreenDelay = 0;
     pf::Ref<pf::ui::RectTransform> transitionCutout;  // the iris; its authored width is full size
     float transitionDuration = 0;
-    pf::Ref<pf::Object> startScreen;                   // carries an ActivateOnMultipleStatesPanel
-    pf::Ref<pf::ui::RectTransform> enemyIconParent;    // with a HorizontalLayoutGroup
-    pf::TemplateRef enemyIcon;                         // one icon (an Image)
-    std::string enemyKilledSprite;                     // sprite asset given to a dead enemy's icon
+    pf::Ref<pf::Object> startScreen;                 // carries an ActivateOnMultipleStatesPanel
+    pf::Ref<pf::ui::RectTransform> enemyIconParent;  // with a HorizontalLayoutGroup
+    pf::TemplateRef enemyIcon;                       // one icon (an Image)
+    std::string enemyKilledSprite;                   // sprite asset given to a dead enemy's icon
     pf::Ref<pf::Object> hostageMessage;
     pf::Ref<pf::Object> failScreenHostageMessage;
     pf::Ref<pf::Object> Crosshair;
@@ -48,9 +48,9 @@ public:
     pf::Ref<pf::TweenColor> BlackFade;
     pf::Ref<pf::ui::Image> BloodFrame;
     pf::Ref<pf::ui::Image> reloadRadialUI;
-    pf::Ref<pf::ui::Image> shootoutTimerDisplay;       // fill = time left; parent = the bar's frame
-    pf::Ref<pf::Object> killIcon;                      // two TweenScale components
-    pf::Ref<pf::ui::Text> maxComboDisplay;             // ScaleTransition + TweenColor; child TweenColor
+    pf::Ref<pf::ui::Image> shootoutTimerDisplay;  // fill = time left; parent = the bar's frame
+    pf::Ref<pf::Object> killIcon;                 // two TweenScale components
+    pf::Ref<pf::ui::Text> maxComboDisplay;        // ScaleTransition + TweenColor; child TweenColor
     pf::Ref<pf::Object> playMissionButton;
     pf::Ref<pf::ui::Text> missionName;
     pf::AssetRef<LevelData> levelData;
@@ -98,8 +98,9 @@ public:
     void ToggleComboCounterBlink(bool active);
     // fpsPlayers: the objects of the first-person controllers, used from the end of the list.
     void SwitchToFPSPlayer(std::vector<pf::Ref<pf::Object>> fpsPlayers, float shootoutTimer,
-                           bool usingAnimation, float delay, glm::vec3 offset, glm::vec3 finalOffset,
-                           glm::vec3 rotation, glm::vec3 endRotation, float tweenSpeed);
+                           bool usingAnimation, float delay, glm::vec3 offset,
+                           glm::vec3 finalOffset, glm::vec3 rotation, glm::vec3 endRotation,
+                           float tweenSpeed);
     void ChangeFPSPlayer(glm::vec2 rot);
     void AlertShootoutEnemies(float lowTreshold, float barBlinkSpeed);
     void ReduceShootoutTimer(float amount);

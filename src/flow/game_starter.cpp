@@ -9,5 +9,6 @@ void GameStarter::StartGame() {
 
 namespace {
 const pf::ComponentRegistrar<GameStarter> game_starter_type(
-    "GameStarter", [](pf::TypeBuilder<GameStarter>& t) { t.operation("StartGame", &GameStarter::StartGame); });
+    "GameStarter",
+    [](pf::TypeBuilder<GameStarter>& t) { t.operation("StartGame", &GameStarter::StartGame); });
 }  // namespace

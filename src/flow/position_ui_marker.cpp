@@ -19,7 +19,8 @@ using Tarsel::StateManager;
 void PositionUIMarker::Start() {
     const bool mission = GameManager::instance && GameManager::instance->LevelIsMission;
     pf::World& w = object().world();
-    pf::Object* parent = w.find(mission ? "Canvas/Safe Area/Mission Select" : "Canvas/Safe Area/In-Game Screen");
+    pf::Object* parent =
+        w.find(mission ? "Canvas/Safe Area/Mission Select" : "Canvas/Safe Area/In-Game Screen");
     _indicatorParent.reset(parent);
     if (parent && _indicatorPrefab) {
         pf::InstantiateOptions options;
@@ -33,13 +34,14 @@ void PositionUIMarker::Start() {
     }
     const glm::vec2 screen(float(pf::Input::screen_width()), float(pf::Input::screen_height()));
     _screenCentre = screen * 0.5f;
-    _indicatorBounds = glm::vec2(screen.x * 0.5f * _xBoundsFactor, screen.y * 0.5f * _yBoundsFactor);
+    _indicatorBounds =
+        glm::vec2(screen.x * 0.5f * _xBoundsFactor, screen.y * 0.5f * _yBoundsFactor);
     _minOnScreen = (glm::vec2(1) - positionTreshold) * screen;
     _maxOnScreen = positionTreshold * screen;
 }
 
-bool PositionUIMarker::Place(glm::vec3 p, glm::vec2 screen, glm::vec2 boundsFactor, glm::vec2 treshold,
-                             Placement& out) {
+bool PositionUIMarker::Place(glm::vec3 p, glm::vec2 screen, glm::vec2 boundsFactor,
+                             glm::vec2 treshold, Placement& out) {
     const glm::vec2 minCorner = (glm::vec2(1) - treshold) * screen;
     const glm::vec2 maxCorner = treshold * screen;
     if (p.z > 0 && p.x > minCorner.x && p.x < maxCorner.x && p.y > minCorner.y && p.y < maxCorner.y)
@@ -71,7 +73,8 @@ void PositionUIMarker::Update() {
     if (state != State::MissionSelect) {
         if (state != State::Game) return;
         // Not during a first-person shootout, when the camera controller's object is off.
-        if (pf::Component* cc = flow::find_first_by_type(object().world(), "CameraController", true))
+        if (pf::Component* cc =
+                flow::find_first_by_type(object().world(), "CameraController", true))
             if (!cc->object().active_in_hierarchy()) return;
     }
     pf::Camera* camera = pf::Camera::main();
@@ -114,10 +117,11 @@ void PositionUIMarker::OnDestroy() {
 }
 
 namespace {
-const pf::ComponentRegistrar<PositionUIMarker> marker_type("PositionUIMarker", [](pf::TypeBuilder<PositionUIMarker>& t) {
-    t.field("_indicatorPrefab", &PositionUIMarker::_indicatorPrefab)
-        .field("_xBoundsFactor", &PositionUIMarker::_xBoundsFactor)
-        .field("_yBoundsFactor", &PositionUIMarker::_yBoundsFactor)
-        .field("positionTreshold", &PositionUIMarker::positionTreshold);
-});
+const pf::ComponentRegistrar<PositionUIMarker> marker_type(
+    "PositionUIMarker", [](pf::TypeBuilder<PositionUIMarker>& t) {
+        t.field("_indicatorPrefab", &PositionUIMarker::_indicatorPrefab)
+            .field("_xBoundsFactor", &PositionUIMarker::_xBoundsFactor)
+            .field("_yBoundsFactor", &PositionUIMarker::_yBoundsFactor)
+            .field("positionTreshold", &PositionUIMarker::positionTreshold);
+    });
 }  // namespace

@@ -32,6 +32,9 @@ pf::Component* EndTrigger::RunnerEntering(pf::Collider& other) const {
 }
 
 namespace {
-const pf::ComponentRegistrar<EndTrigger> end_trigger_type(
-    "EndTrigger", [](pf::TypeBuilder<EndTrigger>& t) { t.operation("Activate", &EndTrigger::Activate); });
+const pf::ComponentRegistrar<EndTrigger> end_trigger_type("EndTrigger",
+                                                          [](pf::TypeBuilder<EndTrigger>& t) {
+                                                              t.operation("Activate",
+                                                                          &EndTrigger::Activate);
+                                                          });
 }  // namespace

@@ -3,6 +3,7 @@
 #include "flow/game_manager.h"
 #include "flow/scene_lookup.h"
 #include "platform/content/type_registry.h"
+#include "player/player.h"
 
 void FinishLine::Awake() {
     EndTrigger::Awake();
@@ -13,14 +14,17 @@ void FinishLine::OnTriggerEnter(pf::Collider& other) {
     pf::Component* runner = RunnerEntering(other);
     if (!runner || _crossed) return;
     _crossed = true;
-    // The runner stops and tells the game manager; a runner without that operation still
-    // ends the level.
-    if (!flow::call_if_present(runner, "EndLevel", false))
-        if (GameManager::instance) GameManager::instance->FinishLineReached();
+    // The runner stops and tells the game manager, which decides win or fail.
+    if (auto* player = dynamic_cast<Player*>(runner))
+        player->EndLevel(false);
+    else if (GameManager::instance)
+        GameManager::instance->FinishLineReached();
     HideMarker();
 }
 
 namespace {
-const pf::ComponentRegistrar<FinishLine> finish_line_type(
-    "FinishLine", [](pf::TypeBuilder<FinishLine>& t) { t.base<EndTrigger>(); });
+const pf::ComponentRegistrar<FinishLine> finish_line_type("FinishLine",
+                                                          [](pf::TypeBuilder<FinishLine>& t) {
+                                                              t.base<EndTrigger>();
+                                                          });
 }  // namespace

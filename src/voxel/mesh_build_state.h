@@ -32,10 +32,11 @@ struct MeshBuildControl {
     std::atomic<int> nextChunk{0};
     std::atomic<int> nextLane{0};
     std::atomic<int> chunksDone{0};
-    std::atomic<bool> assemblyReady{false};  // mesh arrays sized, chunk offsets known
+    // Flags as ints: waiting on them is a plain futex wait on their own address.
+    std::atomic<int> assemblyReady{0};  // mesh arrays sized, chunk offsets known
     std::atomic<int> nextAssembly{0};
     std::atomic<int> assemblyDone{0};
-    std::atomic<bool> done{false};
+    std::atomic<int> done{0};
 };
 
 struct MeshBuildState {

@@ -119,8 +119,7 @@ void MeshBuildState::Prepare(const std::vector<int>& boundaries, int laneCount) 
     const std::size_t faces = grid.ExposedFaces();
     if (chunks == 1) chunkQuads[0].reserve(faces);
     lanes = std::max(laneCount, 1);
-    scratch.Ensure(static_cast<std::size_t>(lanes) *
-                   std::max<std::size_t>(grid.ScratchWords(), 1));
+    scratch.Ensure(static_cast<std::size_t>(lanes) * std::max<std::size_t>(grid.ScratchWords(), 1));
     quadIndex.store(0, std::memory_order_relaxed);
     failed.store(false, std::memory_order_relaxed);
     error.clear();
@@ -132,7 +131,9 @@ void MeshBuildState::Fail(const char* what) {
 }
 
 void MeshBuildState::MeshChunk(int chunk, std::uint64_t* lane) {
-    QuadList& out = chunkQuads[chunk];
+    // Filled through a list on this thread's stack, so appending never touches a cache line
+    // that another thread's chunk shares.
+    QuadList out = std::move(chunkQuads[chunk]);
     out.clear();
     try {
         for (int p = chunkFirst[chunk]; p < chunkFirst[chunk + 1]; ++p) {
@@ -147,6 +148,7 @@ void MeshBuildState::MeshChunk(int chunk, std::uint64_t* lane) {
         Fail(e.what());
     }
     quadIndex.fetch_add(static_cast<std::int64_t>(out.size()), std::memory_order_relaxed);
+    chunkQuads[chunk] = std::move(out);
 }
 
 void MeshBuildState::SizeMesh() {
@@ -228,14 +230,14 @@ void MeshBuildState::Participate(MeshBuildControl& control, bool waitForAssembly
                                               std::max<std::size_t>(grid.ScratchWords(), 1));
         if (control.chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) {
             SizeMesh();
-            control.assemblyReady.store(true, std::memory_order_release);
+            control.assemblyReady.store(1, std::memory_order_release);
             control.assemblyReady.notify_all();
             break;
         }
     }
     if (!control.assemblyReady.load(std::memory_order_acquire)) {
         if (!waitForAssembly) return;  // the last chunk's owner carries on alone
-        control.assemblyReady.wait(false, std::memory_order_acquire);
+        control.assemblyReady.wait(0, std::memory_order_acquire);
     }
     for (;;) {
         const int chunk = control.nextAssembly.fetch_add(1, std::memory_order_relaxed);
@@ -243,12 +245,12 @@ void MeshBuildState::Participate(MeshBuildControl& control, bool waitForAssembly
         FillChunk(chunk);
         if (control.assemblyDone.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) {
             FinishMesh(chunks);
-            control.done.store(true, std::memory_order_release);
+            control.done.store(1, std::memory_order_release);
             control.done.notify_all();
             return;
         }
     }
-    if (waitForAssembly) control.done.wait(false, std::memory_order_acquire);
+    if (waitForAssembly) control.done.wait(0, std::memory_order_acquire);
 }
 
 void MeshBuildState::Release() {
@@ -265,7 +267,7 @@ void MeshBuildState::Release() {
 }
 
 bool MeshBuilderBase::IsCompleted() const {
-    return !control_ || control_->done.load(std::memory_order_acquire);
+    return !control_ || control_->done.load(std::memory_order_acquire) != 0;
 }
 
 bool MeshBuilderBase::Begin(const VoxelData& grid, bool parallel) {
@@ -395,9 +397,8 @@ void MeshBuilder::StartMeshDrawing(const VoxelData& grid, const glm::ivec4& /*ar
     Launch(SequentialChunks(state_->grid), parallel ? 3 : 1);
 }
 
-void MeshBuilderParallel::StartMeshDrawing(const VoxelData& grid,
-                                           const glm::ivec4& /*arrayLength*/, pf::jobs::Allocator,
-                                           bool parallel) {
+void MeshBuilderParallel::StartMeshDrawing(const VoxelData& grid, const glm::ivec4& /*arrayLength*/,
+                                           pf::jobs::Allocator, bool parallel) {
     if (!Begin(grid, parallel)) return;
     if (!parallel) {
         Launch(SequentialChunks(state_->grid), 1);  // every plane in turn on one worker

@@ -262,8 +262,8 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     const std::uint64_t* L2 = layout_[2].data();
     std::uint64_t* L1 = layout_[1].data();
     for (int y = 0; y < Y; ++y)
-        TransposeRows(L2 + static_cast<std::size_t>(y) * Wx, static_cast<std::size_t>(Y) * Wx, Z,
-                      X, L1 + static_cast<std::size_t>(y) * X * words_[1], words_[1]);
+        TransposeRows(L2 + static_cast<std::size_t>(y) * Wx, static_cast<std::size_t>(Y) * Wx, Z, X,
+                      L1 + static_cast<std::size_t>(y) * X * words_[1], words_[1]);
 
     // Slab results in z order: colour slots numbered across slabs, one box.
     std::vector<std::uint64_t>& xu = x_union_;

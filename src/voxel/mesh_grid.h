@@ -45,8 +45,9 @@ public:
     const glm::vec4& Color(std::uint32_t slot) const { return colors_[slot]; }
 
     // Emits every merged quad of the plane between slice s and s + 1 along `axis` through
-    // emit(i, j, width, height, colourSlot, plane, axis, normal) (the PackedQuad fields), rows (along v) from 0 and columns (along u) from 0, the faces of
-    // normal -1 first. `scratch` holds ScratchWords() words, owned by the caller.
+    // emit(i, j, width, height, colourSlot, plane, axis, normal) (the PackedQuad fields), rows
+    // (along v) from 0 and columns (along u) from 0, the faces of normal -1 first. `scratch` holds
+    // ScratchWords() words, owned by the caller.
     template <class Emit>
     void MeshPlane(int axis, int s, std::uint64_t* scratch, Emit&& emit) const;
 

@@ -7,13 +7,27 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "voxel/mesh_packed_quad.h"
 
 namespace voxel {
 
-class QuadList {
+// Aligned to a cache line: lists of neighbouring chunks are filled by different threads.
+class alignas(64) QuadList {
 public:
+    QuadList() = default;
+    QuadList(QuadList&& other) noexcept { swap(other); }
+    QuadList& operator=(QuadList&& other) noexcept {
+        if (this != &other) {
+            Release();
+            swap(other);
+        }
+        return *this;
+    }
+    QuadList(const QuadList&) = delete;
+    QuadList& operator=(const QuadList&) = delete;
+
     std::size_t size() const { return size_; }
     const PackedQuad* begin() const { return data_.get(); }
     const PackedQuad* end() const { return data_.get() + size_; }
@@ -50,6 +64,12 @@ public:
     }
 
 private:
+    void swap(QuadList& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
     std::unique_ptr<PackedQuad[]> data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

@@ -10,8 +10,8 @@
 class VoxelCollider : public pf::Behaviour {
 public:
     float collisionScale = 1.0f;
-    bool onlyDetectRb = false;   // only contacts with bodies count
-    pf::TemplateRef explosion;   // not used
+    bool onlyDetectRb = false;  // only contacts with bodies count
+    pf::TemplateRef explosion;  // not used
 
     void OnCollisionEnter(const pf::Collision& contact) override;
 };

@@ -94,7 +94,8 @@ public:
     int initialVoxelCount = 0;
     // Shared with the clones made for further models.
     std::shared_ptr<DestructionEvent> onDestruction = std::make_shared<DestructionEvent>();
-    std::shared_ptr<FullyDestructedEvent> onFullyDestructed = std::make_shared<FullyDestructedEvent>();
+    std::shared_ptr<FullyDestructedEvent> onFullyDestructed =
+        std::make_shared<FullyDestructedEvent>();
     std::shared_ptr<DestructionPercentageEvent> onDestructionPercentage =
         std::make_shared<DestructionPercentageEvent>();
     bool notBuildOnStart = false;
@@ -164,7 +165,8 @@ private:
     void BuildFragments(const std::vector<std::optional<std::vector<int>>>& fragments);
     void ReleaseFragment(int f, const glm::vec3& normal);
     pf::Routine CommonEnd(glm::vec3 point, float relativeVel);
-    void MakeCube(const glm::ivec3& cell, const glm::vec4& colour, float mass, const glm::vec3& impulse);
+    void MakeCube(const glm::ivec3& cell, const glm::vec4& colour, float mass,
+                  const glm::vec3& impulse);
     void GiveModelBody();
     void UpdateCollapse();
     voxel::BodySettings OwnerBody(float mass) const;
@@ -177,6 +179,7 @@ private:
 
     voxel::NearestVoxelFinder finder_;
     bool built_ = false;
-    bool colliderConvex_ = false;     // the mesh collider is convex (asked for, or the model has a body)
-    std::string fragmentTextPath_;    // the fragment text being read, for messages
+    bool colliderConvex_ =
+        false;  // the mesh collider is convex (asked for, or the model has a body)
+    std::string fragmentTextPath_;  // the fragment text being read, for messages
 };

@@ -11,17 +11,17 @@
 
 struct DestructionGeneralSettings {
     using pf_record = void;
-    float minCollisionMag = 0.35f;     // strength at or below it does nothing
-    float collisionStrength = 30.0f;   // strength multiplier (voxels per unit of strength)
-    float collisionForce = 0.1f;       // impulse on thrown pieces
-    bool physicsOnCollision = false;   // the model gets a body on its first destruction
-    float maxVoxelDistance = 10.0f;    // search radius (mesh-local units)
+    float minCollisionMag = 0.35f;    // strength at or below it does nothing
+    float collisionStrength = 30.0f;  // strength multiplier (voxels per unit of strength)
+    float collisionForce = 0.1f;      // impulse on thrown pieces
+    bool physicsOnCollision = false;  // the model gets a body on its first destruction
+    float maxVoxelDistance = 10.0f;   // search radius (mesh-local units)
 };
 
 struct DestructionSoundSettings {
     using pf_record = void;
     std::vector<std::string> collisionClip{"Destruction1"};  // sound names of the SoundManager
-    float soundVolumeScale = 100.0f;                          // strength / this = volume scale
+    float soundVolumeScale = 100.0f;                         // strength / this = volume scale
 };
 
 struct DestructionFragmentNRSettings {

@@ -26,8 +26,9 @@ public:
     // at once and shown by its owner together with the owner's next mesh, which already shows
     // the hole). Without an origin the behaviour then removes itself and the piece stays a plain
     // physics object.
-    void BuildObject(const std::vector<voxel::PieceVoxel>& voxels, const voxel::MaterialRef& material,
-                     pf::jobs::Allocator allocator, bool useDelay, VoxelObject* origin);
+    void BuildObject(const std::vector<voxel::PieceVoxel>& voxels,
+                     const voxel::MaterialRef& material, pf::jobs::Allocator allocator,
+                     bool useDelay, VoxelObject* origin);
 
     void OnEnable() override;
     void OnDestroy() override;

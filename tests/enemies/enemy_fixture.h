@@ -1,6 +1,8 @@
 // A headless world with physics, small enemy templates and a kill counter for enemy tests.
 #pragma once
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -20,7 +22,7 @@ inline const char* kBar = R"({"name": "Health Bar", "components": [{"type": "Hea
   "children": [
     {"name": "HUD", "components": [{"type": "Image", "color": "#FFFFFFFF"}]},
     {"name": "Bar BG", "components": [{"type": "Image", "color": "#202020FF"}]},
-    {"name": "Bar", "components": [{"type": "Image", "color": "#E02020FF", "type_": null}]}]})";
+    {"name": "Bar", "components": [{"type": "Image", "color": "#E02020FF"}]}]})";
 
 inline const char* kRagdoll = R"({"name": "Ragdoll", "components": [
     {"type": "EnemyRagdoll", "minForce": 4, "maxForce": 10, "forcePoint": "Hips", "bloodParticles": "Blood",
@@ -39,6 +41,16 @@ class EnemyTest : public pf::testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // Fixture files first, then the game's own data folder (shaders, real templates).
+        pf::set_content_reader([this](const std::string& path, std::string& error) -> std::optional<std::string> {
+            if (auto it = files.find(path); it != files.end()) return it->second;
+            std::ifstream in("data/" + path, std::ios::binary);
+            if (!in) {
+                error = "no file \"" + path + "\"";
+                return std::nullopt;
+            }
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        });
         physics = std::make_unique<pf::PhysicsSystem>();
         engine->add_system(physics.get());
         files["materials/white.json"] = R"({"shader": "lit", "color": "#FFFFFF"})";
@@ -77,7 +89,7 @@ protected:
                 {"name": "Sunglasses"}]}]})";
         pf::LoadContext ctx("test");
         auto t = pf::load_template(name, ctx);
-        EXPECT_TRUE(t) << ctx.summary();
+        EXPECT_TRUE(t && ctx.ok()) << (ctx.errors().empty() ? "" : ctx.errors()[0].message);
         if (!t) return nullptr;
         pf::InstantiateOptions options;
         options.position = position;

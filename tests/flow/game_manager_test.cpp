@@ -20,10 +20,10 @@
 
 namespace {
 
+using pf::PlayerPrefs;
 using Tarsel::LevelManager;
 using Tarsel::State;
 using Tarsel::StateManager;
-using pf::PlayerPrefs;
 
 // One tutorial and one regular level, each with a dormant exit and no enemies.
 const char* kLevel = R"({"name": "%s", "components": [{"type": "LevelSettings"}], "children": [
@@ -157,7 +157,7 @@ TEST_F(GameManagerTest, SkippingAFailedTutorialAdvancesTheTutorialCounter) {
     EXPECT_EQ(PlayerPrefs::GetInt("TutorialLevel", 1), 2);
     EXPECT_EQ(PlayerPrefs::GetInt("Level", 1), 1);
     EXPECT_EQ(StateManager::currentState, State::LevelMap);  // a skip counts as a win
-    EXPECT_FALSE(gm->InTutorialLevel);                        // the regular level now
+    EXPECT_FALSE(gm->InTutorialLevel);                       // the regular level now
 }
 
 TEST_F(GameManagerTest, TheFirstEndingWins) {
@@ -192,7 +192,7 @@ TEST_F(GameManagerTest, SettingsScreenPausesGameTimeAndTheOpeningTransition) {
     EXPECT_EQ(StateManager::currentState, State::Settings);
     EXPECT_EQ(pf::Time::time_scale(), 0.0f);
     const float size = cutout->size_delta.x;
-    const float before = pf::Time::time();
+    const double before = pf::Time::time();
     engine->run_frames(120);
     EXPECT_EQ(cutout->size_delta.x, size);
     EXPECT_EQ(pf::Time::time(), before);

@@ -94,17 +94,15 @@ protected:
     void Steps(int n) {
         for (int i = 0; i < n; ++i) engine->step();
     }
-    int CountNamed(const std::string& name) const {
-        int n = 0;
-        for (pf::Object* r : engine->world().roots())
-            if (r->name() == name && !r->destroy_pending()) ++n;
-        return n;
-    }
-    std::vector<pf::Object*> Named(const std::string& name) const {
+    // Root objects of that name (those about to be removed only when asked).
+    std::vector<pf::Object*> Named(const std::string& name, bool includePending = false) const {
         std::vector<pf::Object*> out;
         for (pf::Object* r : engine->world().roots())
-            if (r->name() == name && !r->destroy_pending()) out.push_back(r);
+            if (r->name() == name && (includePending || !r->destroy_pending())) out.push_back(r);
         return out;
+    }
+    int CountNamed(const std::string& name, bool includePending = false) const {
+        return static_cast<int>(Named(name, includePending).size());
     }
 
     std::unique_ptr<pf::PhysicsSystem> physics;

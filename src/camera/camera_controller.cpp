@@ -1,0 +1,328 @@
+#include "camera/camera_controller.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/norm.hpp>
+
+#include "flow/level_settings.h"
+#include "flow/position_ui_marker.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/euler.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/graphics/camera_component.h"
+#include "platform/input/input.h"
+#include "platform/routine/waits.h"
+#include "platform/time/time.h"
+#include "player/player.h"
+
+CameraController* CameraController::instance = nullptr;
+
+namespace {
+
+// The level's settings reach the main camera through this hook (set once, at load time).
+void apply_level_settings(const LevelSettings& s) {
+    if (auto* cc = CameraController::instance) {
+        cc->WideLevel = s.MoveCameraOnXAxis;
+        cc->FixedDrawPosition = s.FixedDrawPosition;
+    }
+}
+
+const bool hook_installed = [] {
+    LevelSettings::applyToCamera = &apply_level_settings;
+    return true;
+}();
+
+}  // namespace
+
+float CameraController::ProjectionScale(float aspect, float wideScreenAdjustment) {
+    const float s = aspect / 0.5625f;
+    return s <= 1 ? s : wideScreenAdjustment;
+}
+
+void CameraController::ApplyProjectionScale(pf::Camera& cam, float wideScreenAdjustment) {
+    const float w = pf::Input::screen_width(), h = pf::Input::screen_height();
+    const float aspect = h > 0 ? w / h : 0.5625f;
+    // The main controller's adjustment applies to every camera on wide screens.
+    if (aspect / 0.5625f > 1 && instance) wideScreenAdjustment = instance->wideScreenFOVAdjustment;
+    const float s = ProjectionScale(aspect, wideScreenAdjustment);
+    cam.ResetProjectionMatrix();
+    const glm::mat4 p = cam.projectionMatrix();
+    cam.SetProjection(glm::scale(glm::mat4(1), glm::vec3(s, s, 1)) * p);
+}
+
+void CameraController::Awake() {
+    (void)hook_installed;
+    if (!isSubCamera) instance = this;
+}
+
+Player* CameraController::FindPlayer() {
+    if (auto* p = _player.get()) return p;
+    _player.reset(object().world().find_object_of_type<Player>());
+    return _player.get();
+}
+
+void CameraController::Start() {
+    if (Player* p = FindPlayer()) {
+        _playerMarker.reset(p->get_component<PositionUIMarker>());
+        if (!_target.get()) _target.reset(&p->object());
+    }
+    _executionOffset = executionFarOffset;
+    _cam.reset(get_component<pf::Camera>());
+    if (auto* cam = _cam.get()) {
+        cam->fieldOfView = _offsets.drawingFOV;
+        ApplyProjectionScale(*cam, wideScreenFOVAdjustment);
+    }
+    _targetFOV = _offsets.movingFOV;
+    pf::Transform& t = transform();
+    if (isSubCamera) {
+        t.set_local_position(executionFarOffset);
+        t.set_local_euler_angles(executionRotation);
+        _targetPos = _fixedDrawPos = executionFarOffset;
+        _targetRot = executionRotation;
+    } else {
+        instance = this;
+        t.set_local_position(_offsets.drawingPosition);
+        t.set_local_euler_angles(_offsets.drawingRotation);
+        _targetPos = _fixedDrawPos = _offsets.drawingPosition;
+        _targetRot = _offsets.drawingRotation;
+        // The level spawned before the camera started: take its settings now.
+        if (auto* s = object().world().find_object_of_type<LevelSettings>()) apply_level_settings(*s);
+    }
+}
+
+void CameraController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void CameraController::set_target(pf::Object* target) { _target.reset(target); }
+
+void CameraController::ToggleMoveCamera(bool isMoving, bool returnToInitialPos) {
+    if (isMoving == InMoveMode) return;
+    if (TimelinePlaying && !PlayerStumbling) return;
+    _inMinigame = false;
+    _offScreenOffsetApplied = false;
+    PlayerStumbling = false;
+    InMoveMode = isMoving;
+    if (!isMoving || MoveModeDisabled) {
+        if (FixedDrawPosition)
+            _targetPos = _fixedDrawPos;
+        else
+            SetDrawPointPos();
+        _targetRot = _offsets.drawingRotation;
+        _targetFOV = _offsets.drawingFOV;
+    } else if (pf::Object* target = _target.get()) {
+        const pf::Transform& tt = target->transform();
+        _targetPos = tt.position() + tt.forward() * playerForwardOffset + _offsets.movingOffset;
+        _targetRot = _offsets.movingRotation;
+        _targetFOV = _offsets.movingFOV;
+    }
+    if (returnToInitialPos) _targetPos = _fixedDrawPos;
+}
+
+void CameraController::SetDrawPointPos() {
+    glm::vec3 framed(0);
+    Player* p = FindPlayer();
+    if (pf::Object* target = _target.get()) framed = target->transform().position();
+    if (p && !p->IsDead && glm::length2(p->CameraTargetPos) >= 1e-10f) framed = p->CameraTargetPos;
+    _targetPos = framed + _offsets.drawingPosition;
+    if (!WideLevel) _targetPos.x = _offsets.drawingPosition.x;
+}
+
+void CameraController::LateUpdate() {
+    if (_tweening) return;
+    pf::Transform& t = transform();
+    const float dt = pf::Time::delta_time();
+    Player* player = FindPlayer();
+
+    if (InMoveMode && !MoveModeDisabled && !InExecutionMode)
+        if (pf::Object* target = _target.get()) {
+            const pf::Transform& tt = target->transform();
+            if (_inMinigame) {
+                glm::vec3 p = tt.position();
+                if (PlayerStumbling && player)
+                    if (auto* bone = player->RootBone.get()) p = bone->transform().position();
+                _targetPos = p + tt.forward() + _minigameOffset;
+            } else {
+                const float lead = PlayerStumbling ? 0.0f : playerForwardOffset;
+                _targetPos = tt.position() + tt.forward() * lead + _offsets.movingOffset;
+            }
+        }
+
+    if (InMoveMode || glm::distance(t.local_position(), _targetPos) > 0.025f) {
+        const float k = glm::clamp(dt * positionTweenSpeed, 0.0f, 1.0f);
+        t.set_local_position(t.local_position() + (_targetPos - t.local_position()) * k);
+        const glm::quat goal =
+            pf::euler_to_quat(glm::vec3(_targetRot.x - _recoilAngle, _targetRot.y, _targetRot.z));
+        glm::quat from = t.local_rotation();
+        if (glm::dot(from, goal) < 0) from = -from;  // blend along the short way
+        const float r = glm::clamp(dt * rotationTweenSpeed, 0.0f, 1.0f);
+        t.set_local_rotation(glm::normalize(glm::quat(from.w + (goal.w - from.w) * r, from.x + (goal.x - from.x) * r,
+                                                      from.y + (goal.y - from.y) * r,
+                                                      from.z + (goal.z - from.z) * r)));
+        if (auto* cam = _cam.get()) {
+            const float f = glm::clamp(dt * FOVTweenSpeed, 0.0f, 1.0f);
+            cam->fieldOfView += (_targetFOV - cam->fieldOfView) * f;
+            ApplyProjectionScale(*cam, wideScreenFOVAdjustment);
+        }
+    }
+
+    if (_recoilAngle > 0) _recoilAngle -= 200 * pf::Time::unscaled_delta_time();
+
+    if (!_offScreenOffsetApplied && !InMoveMode)
+        if (auto* marker = _playerMarker.get())
+            if (marker->IsOffScreen && glm::distance(t.local_position(), _targetPos) < offScreenTweenTreshold) {
+                _offScreenOffsetApplied = true;
+                _targetPos += offScreenOffset;
+            }
+}
+
+void CameraController::SetRecoil() {
+    if (Player* p = FindPlayer()) _recoilAngle = p->gunCameraShakeAmount;
+}
+
+void CameraController::ToggleZoom(bool zoomIn) { _executionOffset = zoomIn ? executionCloseOffset : executionFarOffset; }
+
+void CameraController::StartExecutionCamera(pf::Transform* player, pf::Transform* enemy) {
+    if (!player || !enemy) return;
+    StartRoutine(HandleExecutionCamera(pf::Ref<pf::Object>(&player->object()), pf::Ref<pf::Object>(&enemy->object())));
+}
+
+pf::Routine CameraController::HandleExecutionCamera(pf::Ref<pf::Object> player, pf::Ref<pf::Object> enemy) {
+    _targetRot = executionRotation;
+    while (true) {
+        pf::Object* e = enemy.get();
+        pf::Object* p = player.get();
+        if (!e || !p || (!BossExecutionPlaying && !InMoveMode)) break;
+        InExecutionMode = true;
+        const glm::vec3 a = p->transform().position(), b = e->transform().position();
+        _targetPos = _executionOffset + (a + (b - a) * glm::clamp(executionMiddlePoint, 0.0f, 1.0f));
+        co_await pf::NextFrame{};
+    }
+    InExecutionMode = false;
+}
+
+void CameraController::StartSpecialExecutionCamera(pf::Transform* player, pf::Transform* middlePoint) {
+    if (!player || !middlePoint) return;
+    StartRoutine(HandleSpecialExecutionCamera(pf::Ref<pf::Object>(&player->object()),
+                                              pf::Ref<pf::Object>(&middlePoint->object())));
+}
+
+pf::Routine CameraController::HandleSpecialExecutionCamera(pf::Ref<pf::Object> player, pf::Ref<pf::Object> middlePoint) {
+    _targetRot = executionRotation;
+    while (true) {
+        pf::Object* m = middlePoint.get();
+        if (!InMoveMode || !player.get() || !m) break;
+        InExecutionMode = true;
+        _targetPos = _executionOffset + m->transform().position();
+        co_await pf::NextFrame{};
+    }
+    InExecutionMode = false;
+}
+
+void CameraController::StartShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset, glm::vec3 finalOffset,
+                                          glm::vec3 rotation, glm::vec3 endRotation, float tweenSpeed) {
+    StartRoutine(ShootoutTween(finalPos, delay, offset, finalOffset, rotation, endRotation, tweenSpeed));
+}
+
+pf::Routine CameraController::ShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset, glm::vec3 finalOffset,
+                                            glm::vec3 rotation, glm::vec3 endRotation, float tweenSpeed) {
+    InExecutionMode = true;
+    float t = 0;
+    while (t < delay) {
+        t += pf::Time::delta_time();
+        if (pf::Object* target = _target.get()) _targetPos = target->transform().position() + offset;
+        _targetRot = rotation;
+        co_await pf::NextFrame{};
+    }
+    _tweening = true;
+    const glm::vec3 start = transform().local_position();
+    const glm::vec3 end = finalPos + finalOffset;
+    t = 0;
+    while (true) {
+        if (t >= 1) break;
+        t += pf::Time::delta_time() * tweenSpeed;
+        transform().set_local_position(start + (end - start) * glm::clamp(t, 0.0f, 1.0f));
+        _targetRot = endRotation;
+        co_await pf::NextFrame{};
+    }
+    transform().set_local_position(end);
+    if (pf::Object* target = _target.get())
+        if (auto* p = target->get_component<Player>()) p->ShootoutAnimationComplete();
+}
+
+void CameraController::TrackRagdoll(pf::Transform* newTarget) {
+    ToggleMoveCamera(false, false);
+    _target.reset(newTarget ? &newTarget->object() : nullptr);
+}
+
+void CameraController::DisableMoveMode() { StartRoutine(DisableMoveModeRoutine()); }
+
+pf::Routine CameraController::DisableMoveModeRoutine() {
+    co_await pf::WaitUntil([this] { return !InMoveMode; });
+    MoveModeDisabled = true;
+}
+
+void CameraController::MinigameStarted(glm::vec3 offset, glm::vec3 rot) {
+    _minigameOffset = offset;
+    _targetRot = rot;
+    _inMinigame = true;
+}
+
+namespace {
+glm::vec3 json_vec(const nlohmann::json& j, const char* key) {
+    if (!j.contains(key) || !j[key].is_array() || j[key].size() != 3) return glm::vec3(0);
+    for (const auto& v : j[key])
+        if (!v.is_number()) return glm::vec3(0);
+    return glm::vec3(j[key][0].get<float>(), j[key][1].get<float>(), j[key][2].get<float>());
+}
+float json_num(const nlohmann::json& j, const char* key) {
+    return j.contains(key) && j[key].is_number() ? j[key].get<float>() : 0.0f;
+}
+}  // namespace
+
+void CameraController::StartShootoutTweenFrom(nlohmann::json a) {
+    if (!a.is_object()) return;
+    StartShootoutTween(json_vec(a, "target"), json_num(a, "delay"), json_vec(a, "offset"), json_vec(a, "finalOffset"),
+                       json_vec(a, "rotation"), json_vec(a, "endRotation"), json_num(a, "tweenSpeed"));
+}
+
+namespace {
+const pf::RecordRegistrar<CameraOffsets> offsets_type("CameraOffsets", [](pf::TypeBuilder<CameraOffsets>& t) {
+    t.field("drawingPosition", &CameraOffsets::drawingPosition)
+        .field("drawingRotation", &CameraOffsets::drawingRotation)
+        .field("movingOffset", &CameraOffsets::movingOffset)
+        .field("movingRotation", &CameraOffsets::movingRotation)
+        .field("drawingFOV", &CameraOffsets::drawingFOV)
+        .field("movingFOV", &CameraOffsets::movingFOV);
+});
+
+const pf::ComponentRegistrar<CameraController> controller_type(
+    "CameraController", [](pf::TypeBuilder<CameraController>& t) {
+        t.field("_offsets", &CameraController::_offsets)
+            .field("playerForwardOffset", &CameraController::playerForwardOffset)
+            .field("executionCloseOffset", &CameraController::executionCloseOffset)
+            .field("executionFarOffset", &CameraController::executionFarOffset)
+            .field("executionRotation", &CameraController::executionRotation)
+            .field("executionMiddlePoint", &CameraController::executionMiddlePoint)
+            .field("positionTweenSpeed", &CameraController::positionTweenSpeed)
+            .field("rotationTweenSpeed", &CameraController::rotationTweenSpeed)
+            .field("FOVTweenSpeed", &CameraController::FOVTweenSpeed)
+            .field("wideScreenFOVAdjustment", &CameraController::wideScreenFOVAdjustment)
+            .field("isSubCamera", &CameraController::isSubCamera)
+            .field("offScreenTweenTreshold", &CameraController::offScreenTweenTreshold)
+            .field("offScreenOffset", &CameraController::offScreenOffset)
+            .field("WideLevel", &CameraController::WideLevel)
+            .field("FixedDrawPosition", &CameraController::FixedDrawPosition)
+            .field("MoveModeDisabled", &CameraController::MoveModeDisabled)
+            .field("BossExecutionPlaying", &CameraController::BossExecutionPlaying)
+            .field("TimelinePlaying", &CameraController::TimelinePlaying)
+            .field("PlayerStumbling", &CameraController::PlayerStumbling)
+            .field("InMoveMode", &CameraController::InMoveMode)
+            .field("InExecutionMode", &CameraController::InExecutionMode)
+            .operation("SetRecoil", &CameraController::SetRecoil)
+            .operation("ToggleZoom", &CameraController::ToggleZoom)
+            .operation("DisableMoveMode", &CameraController::DisableMoveMode);
+        t.operation("StartShootoutTween", &CameraController::StartShootoutTweenFrom);
+    });
+}  // namespace
