@@ -136,15 +136,26 @@ void apply_object_keys(Object& o, const nlohmann::json& e, LoadContext& ctx, boo
                 ctx.error("expected an object of component types");
                 continue;
             }
-            for (auto& [type_name, fields] : v.items()) {
-                PathScope t(ctx, type_name);
+            for (auto& [key_name, fields] : v.items()) {
+                PathScope t(ctx, key_name);
+                // "Type" for the root, or "Child/Path:Type" for an object inside the template.
+                std::string type_name = key_name;
+                Object* holder = &o;
+                if (const size_t colon = key_name.rfind(':'); colon != std::string::npos) {
+                    type_name = key_name.substr(colon + 1);
+                    holder = o.find(key_name.substr(0, colon));
+                    if (!holder) {
+                        ctx.error("the template has no object \"" + key_name.substr(0, colon) + "\"");
+                        continue;
+                    }
+                }
                 const TypeInfo* type = TypeRegistry::instance().find(type_name);
                 Component* target = nullptr;
                 if (type && type->cast)
-                    for (auto& c : o.components())
+                    for (auto& c : holder->components())
                         if (type->cast(c.get())) target = c.get();
                 if (!target) {
-                    ctx.error("the template root has no \"" + type_name + "\" component");
+                    ctx.error("\"" + holder->name() + "\" of the template has no \"" + type_name + "\" component");
                     continue;
                 }
                 if (!fields.is_object()) {

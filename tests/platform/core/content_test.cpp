@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/content/asset_cache.h"
 #include "platform/content/scene_loader.h"
 #include "platform/content/type_registry.h"
 #include "platform/log/log.h"
@@ -152,6 +153,21 @@ TEST_F(ContentTest, TemplateSetsOverrideRootFieldsAndSelfNestingIsRefused) {
     files["templates/walker.json"] = R"({"name": "W", "components": [{"type": "Walker", "hp": 1}]})";
     files["templates/group.json"] = R"({"name": "G", "children": [
         {"template": "templates/walker", "name": "Big", "position": [0, 0, 4], "set": {"Walker": {"hp": 50}}}]})";
+    files["templates/pair.json"] = R"({"name": "P", "children": [{"name": "Inner", "components": [{"type": "Walker"}]}]})";
+    files["templates/outer.json"] = R"({"name": "O", "children": [
+        {"template": "templates/pair", "set": {"Inner:Walker": {"hp": 7}}},
+        {"template": "templates/pair", "set": {"Nope:Walker": {"hp": 7}}}]})";
+    {
+        LogCapture cap;
+        LoadContext c2("test");
+        EXPECT_EQ(instantiate(world(), *load_template("templates/outer", c2)), nullptr);
+        EXPECT_TRUE(cap.contains("/children/1/set/Nope:Walker: the template has no object \"Nope\""));
+        files["templates/outer.json"] = R"({"name": "O", "children": [{"template": "templates/pair", "set": {"Inner:Walker": {"hp": 7}}}]})";
+        clear_asset_cache();
+        Object* o = instantiate(world(), *load_template("templates/outer", c2));
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->find("P/Inner")->get_component<Walker>()->hp, 7);
+    }
     files["templates/loop.json"] = R"({"name": "L", "children": [{"template": "templates/loop"}]})";
     LoadContext ctx("test");
     Object* g = instantiate(world(), *load_template("templates/group", ctx));
