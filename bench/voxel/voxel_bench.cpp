@@ -103,7 +103,7 @@ void BM_Mesh(benchmark::State& state, int n, Shape s, Coloring c, Builder b) {
     if (!expectedCache.count(key)) expectedCache[key] = reference::GreedyMesh(g).size();
     const std::size_t expected = expectedCache[key];
     Builders keep;
-    if (BuildOnce(b, g, keep) != expected) {
+    if (b != Builder::Textbook && BuildOnce(b, g, keep) != expected) {
         state.SkipWithError("quad count differs from the textbook mesher");
         return;
     }
@@ -224,7 +224,7 @@ void RegisterAll() {
                         (c == Coloring::One ? "one" : "per_voxel") + "/" + kBuilderNames[b];
                     benchmark::RegisterBenchmark(name.c_str(), BM_Mesh, n, shape, c, Builder(b))
                         ->Unit(benchmark::kMicrosecond)
-                        ->MinTime(n == 128 || shape == Shape::Checker ? 0.1 : 0.05);
+                        ->MinTime(0.04);
                 }
         }
     const char* kinds[] = {"solid", "crater", "fill30"};

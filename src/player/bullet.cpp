@@ -13,7 +13,6 @@
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/time/time.h"
-#include "platform/log/log.h"
 
 void Bullet::Awake() { _rb = object().get_component<pf::Rigidbody>(); }
 
@@ -39,14 +38,13 @@ void Bullet::Hit(pf::Collider& other) {
     if (auto* target = other.object().get_component<Hittable>()) {
         target->TakeDamage(forward, 1);
     } else {
-        // The contact is found up to one physics step after the bullet reached the surface, so
-        // the ray starts that much further back: a fast bullet would otherwise start inside
-        // the wall and miss its face.
-        const float travelled = std::max(Speed, 0.0f) * pf::Time::fixed_delta_time();
+        // The contact is reported up to two physics steps after the bullet reached the surface,
+        // so the ray starts that much further back: a fast bullet would otherwise start inside
+        // (or beyond) the wall and miss its face.
+        const float travelled = 2 * std::max(Speed, 0.0f) * pf::Time::fixed_delta_time();
         const glm::vec3 origin = transform().position() - forward * (0.2f + travelled);
         const auto hit = pf::Physics::Raycast(origin, forward, 1.0f + travelled, wallLM,
                                               pf::physics::QueryTriggers::Ignore);
-        pf::log("bullet at " + std::to_string(transform().position().z) + " hit " + (hit ? std::to_string(hit->point.z) + " n " + std::to_string(hit->normal.z) + " d " + std::to_string(hit->distance) : std::string("none")));
         if (hit && impactMark) {
             pf::InstantiateOptions options;
             options.position = hit->point;

@@ -21,7 +21,9 @@ pf::Object* RootOf(pf::Object* o) {
 
 }  // namespace
 
-void Demo_Bomb::Start() { StartRoutine(Countdown()); }
+void Demo_Bomb::Start() {
+    StartRoutine(Countdown());
+}
 
 pf::Routine Demo_Bomb::Countdown() {
     co_await pf::WaitSeconds(triggerDelay);
@@ -55,12 +57,13 @@ void Demo_Bomb::Explode() {
 }
 
 namespace {
-const pf::ComponentRegistrar<Demo_Bomb> demo_bomb_type("Demo_Bomb", [](pf::TypeBuilder<Demo_Bomb>& t) {
-    t.field("radius", &Demo_Bomb::radius)
-        .field("force", &Demo_Bomb::force)
-        .field("overrideMax", &Demo_Bomb::overrideMax)
-        .field("triggerDelay", &Demo_Bomb::triggerDelay)
-        .field("particle", &Demo_Bomb::particle)
-        .operation("Explode", &Demo_Bomb::Explode);
-});
+const pf::ComponentRegistrar<Demo_Bomb> demo_bomb_type(
+    "Demo_Bomb", [](pf::TypeBuilder<Demo_Bomb>& t) {
+        t.field("radius", &Demo_Bomb::radius)
+            .field("force", &Demo_Bomb::force)
+            .field("overrideMax", &Demo_Bomb::overrideMax)
+            .field("triggerDelay", &Demo_Bomb::triggerDelay)
+            .field("particle", &Demo_Bomb::particle)
+            .operation("Explode", &Demo_Bomb::Explode);
+    });
 }  // namespace

@@ -8,7 +8,9 @@
 #include "platform/time/time.h"
 
 VoxelDemoSpawner::VoxelDemoSpawner() = default;
-VoxelDemoSpawner::~VoxelDemoSpawner() { OnDestroy(); }
+VoxelDemoSpawner::~VoxelDemoSpawner() {
+    OnDestroy();
+}
 
 void VoxelDemoSpawner::Awake() {
     // Put first in its scene, so the scene's colliders find the physics world when they start.

@@ -17,7 +17,9 @@ void RemoveAfter(pf::Object& o, float seconds) {
     t->seconds = seconds;
 }
 
-void PlayEffect(pf::Object& o) { (void)o; }
+void PlayEffect(pf::Object& o) {
+    (void)o;
+}
 
 void SetEffectColour(pf::Object& o, const glm::vec4& colour) {
     (void)o;

@@ -10,7 +10,8 @@ void VoxelMeshFilter::SetMesh(std::shared_ptr<const VoxelMesh> m) {
     mesh = std::move(m);
     if (mesh) ++installCount;
     if (auto* draw = object().get_component<pf::MeshFilter>())
-        draw->set_mesh(mesh && !mesh->Empty() ? voxel::ToRenderMesh(*mesh) : std::shared_ptr<pf::render::Mesh>());
+        draw->set_mesh(mesh && !mesh->Empty() ? voxel::ToRenderMesh(*mesh)
+                                              : std::shared_ptr<pf::render::Mesh>());
 }
 
 namespace voxel {
@@ -18,7 +19,8 @@ namespace voxel {
 std::shared_ptr<pf::render::Mesh> ToRenderMesh(const VoxelMesh& mesh) {
     auto m = std::make_shared<pf::render::Mesh>();
     m->name = "voxel mesh";
-    m->set_index_format(mesh.use32BitInt ? pf::render::IndexFormat::UInt32 : pf::render::IndexFormat::UInt16);
+    m->set_index_format(mesh.use32BitInt ? pf::render::IndexFormat::UInt32
+                                         : pf::render::IndexFormat::UInt16);
     m->set_vertices(mesh.vertices);
     m->set_colors(mesh.colors);
     m->set_uv(mesh.uvs);

@@ -6,6 +6,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "platform/content/type_registry.h"
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -13,10 +14,11 @@
 #include "platform/log/log.h"
 #include "platform/routine/routine_scheduler.h"
 #include "platform/routine/waits.h"
+#include "platform/time/time.h"
 #include "platform/vox/vox_reader.h"
 #include "voxel/mesh_build_state.h"
-#include "voxel/voxel_effects.h"
 #include "voxel/voxel_collider.h"
+#include "voxel/voxel_effects.h"
 #include "voxel/voxel_fragment.h"
 #include "voxel/voxel_from_vox.h"
 #include "voxel/voxel_struct.h"
@@ -34,6 +36,14 @@ std::string FloatText(float f) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", f);
     return buf;
+}
+
+// Headless runs must repeat to the bit, so there a job's result is taken after a fixed number of
+// frames rather than whenever the worker happens to finish; with a window it is taken as soon
+// as it is ready.
+bool JobReady(bool completed) {
+    const pf::Engine* engine = pf::Engine::current();
+    return completed && !(engine && engine->options().headless);
 }
 
 bool RoutineRunning(pf::RoutineId id) {
@@ -57,7 +67,9 @@ VoxelObject::VoxelObject()
       destructionFRS(std::make_shared<DestructionFragmentRSettings>()),
       destructionPFS(std::make_shared<DestructionPreFragmentSettings>()) {}
 
-VoxelObject::VoxelObject(CloneTag) : VoxelObject() { notBuildOnStart = true; }
+VoxelObject::VoxelObject(CloneTag) : VoxelObject() {
+    notBuildOnStart = true;
+}
 
 // ------------------------------------------------------------------ loading
 
@@ -93,8 +105,8 @@ void VoxelObject::DrawVoxelFile(const pf::vox::VoxFile& file) {
     const glm::vec3 meshPosition(-0.5f, 0.5f, 0.5f);
     if (!buildEntire) {
         if (buildModel < 0 || buildModel >= static_cast<int>(models.size())) return;
-        pf::Object* mesh = voxel::MakeMeshObject(object(), "VoxelModel " + std::to_string(buildModel),
-                                                 meshPosition, material);
+        pf::Object* mesh = voxel::MakeMeshObject(
+            object(), "VoxelModel " + std::to_string(buildModel), meshPosition, material);
         transform().set_local_scale(glm::vec3(objectScale));
         meshFiler.reset(mesh->get_component<VoxelMeshFilter>());
         BuildModel(file, *models[static_cast<size_t>(buildModel)], buildModel);
@@ -103,15 +115,17 @@ void VoxelObject::DrawVoxelFile(const pf::vox::VoxFile& file) {
     for (int i = 0; i < static_cast<int>(models.size()); ++i) {
         const pf::vox::Model& model = *models[static_cast<size_t>(i)];
         if (i == 0) {
-            pf::Object* mesh = voxel::MakeMeshObject(object(), "VoxelModel 0", meshPosition, material);
+            pf::Object* mesh =
+                voxel::MakeMeshObject(object(), "VoxelModel 0", meshPosition, material);
             transform().set_local_scale(glm::vec3(objectScale));
             meshFiler.reset(mesh->get_component<VoxelMeshFilter>());
             if (!BuildModel(file, model, 0)) return;
             continue;
         }
-        pf::Object* cloneObject =
-            object().world().create_object(object().name() + " " + std::to_string(i + 1), object().parent());
-        cloneObject->transform().set_position_and_rotation(transform().position(), transform().rotation());
+        pf::Object* cloneObject = object().world().create_object(
+            object().name() + " " + std::to_string(i + 1), object().parent());
+        cloneObject->transform().set_position_and_rotation(transform().position(),
+                                                           transform().rotation());
         cloneObject->transform().set_local_scale(glm::vec3(objectScale));
         auto* clone = cloneObject->add_component<VoxelObject>(CloneTag{});
         clone->debug = debug;
@@ -164,7 +178,8 @@ bool VoxelObject::BuildModel(const pf::vox::VoxFile& file, const pf::vox::Model&
     activateOnRecalculation.clear();
     length = model.size;
     const long long cells = 1LL * length.x * length.y * length.z;
-    arrayLength = voxel::MeshArrayLength(cells > 2147483647LL ? 2147483647 : static_cast<int>(cells));
+    arrayLength =
+        voxel::MeshArrayLength(cells > 2147483647LL ? 2147483647 : static_cast<int>(cells));
     if (debug) {
         char buf[96];
         std::snprintf(buf, sizeof buf, "%d/%d/%d", length.x, length.y, length.z);
@@ -178,7 +193,8 @@ bool VoxelObject::BuildModel(const pf::vox::VoxFile& file, const pf::vox::Model&
     finder_.Rebuild(data);
     if (destructible && !destructionSS->collisionClip.empty() && !SoundManager::instance) {
         destructionSS->collisionClip.clear();
-        pf::log_warning("You are using collision clips, but there is no Sound Manager in the scene!");
+        pf::log_warning(
+            "You are using collision clips, but there is no Sound Manager in the scene!");
     }
     if (destructionType == DestructionType::PreCalculatedFragments && destructible)
         PrecalculateFragments(modelIndex);
@@ -242,7 +258,7 @@ pf::Routine VoxelObject::CreateVoxelMesh(pf::Ref<VoxelMeshFilter> filter, bool f
     }
     if (running) {
         int counter = 0;
-        while (counter < loadingTime && !running->IsCompleted()) {
+        while (counter < loadingTime && !JobReady(running->IsCompleted())) {
             co_await pf::NextFrame{};
             ++counter;
         }
@@ -263,7 +279,8 @@ pf::Routine VoxelObject::CreateVoxelMesh(pf::Ref<VoxelMeshFilter> filter, bool f
                 destructible = false;
                 if (f) {
                     f->Clear();
-                    if (createCollider) voxel::SetColliderMesh(f->object(), nullptr, colliderConvex_);
+                    if (createCollider)
+                        voxel::SetColliderMesh(f->object(), nullptr, colliderConvex_);
                 }
             }
             co_return;
@@ -275,10 +292,11 @@ pf::Routine VoxelObject::CreateVoxelMesh(pf::Ref<VoxelMeshFilter> filter, bool f
             if (createCollider) voxel::SetColliderMesh(f->object(), shared.get(), colliderConvex_);
             if (debug) {
                 char buf[160];
-                std::snprintf(buf, sizeof buf,
-                              "Finished Building Mesh: verts %zu, triangles %zu, uvs %zu, color %zu",
-                              shared->vertices.size(), shared->triangles.size(), shared->uvs.size(),
-                              shared->colors.size());
+                std::snprintf(
+                    buf, sizeof buf,
+                    "Finished Building Mesh: verts %zu, triangles %zu, uvs %zu, color %zu",
+                    shared->vertices.size(), shared->triangles.size(), shared->uvs.size(),
+                    shared->colors.size());
                 pf::log(buf);
             }
         }
@@ -300,8 +318,9 @@ void VoxelObject::ProcessPivot() {
     pivotSet = true;
     VoxelMeshFilter* f = meshFiler.get();
     if (!f || !f->mesh || pivotType == PivotType::Standard) return;
-    const glm::vec3 p = pivotType == PivotType::Center ? (f->mesh->boundsMin + f->mesh->boundsMax) * 0.5f
-                                                       : f->mesh->boundsMin;
+    const glm::vec3 p = pivotType == PivotType::Center
+                            ? (f->mesh->boundsMin + f->mesh->boundsMax) * 0.5f
+                            : f->mesh->boundsMin;
     pf::Transform& t = f->object().transform();
     t.set_position(t.transform_point(p));
     t.set_local_position(-t.local_position());
@@ -311,8 +330,8 @@ void VoxelObject::ProcessPivot() {
 void VoxelObject::QuitRecalculation() {
     if (RoutineRunning(recalculationI)) StopRoutine(recalculationI);
     recalculationI = {};
-    for (auto* b : std::initializer_list<voxel::MeshBuilderBase*>{builder.get(), parallelBuilder.get(),
-                                                                  safeBuilder.get()})
+    for (auto* b : std::initializer_list<voxel::MeshBuilderBase*>{
+             builder.get(), parallelBuilder.get(), safeBuilder.get()})
         if (b) b->Dispose();
     builder.reset();
     parallelBuilder.reset();
@@ -320,8 +339,8 @@ void VoxelObject::QuitRecalculation() {
 }
 
 void VoxelObject::ForceJobDispose() {
-    for (auto* b : std::initializer_list<voxel::MeshBuilderBase*>{builder.get(), parallelBuilder.get(),
-                                                                  safeBuilder.get()})
+    for (auto* b : std::initializer_list<voxel::MeshBuilderBase*>{
+             builder.get(), parallelBuilder.get(), safeBuilder.get()})
         if (b) b->Dispose();
     builder.reset();
     parallelBuilder.reset();
@@ -336,7 +355,8 @@ void VoxelObject::ForceJobDispose() {
 void VoxelObject::ResetModel(bool removeFragments) {
     if (!isResetable) {
         pf::log_warning(
-            "You can not reset a Voxel Object that is not set to be resetable. Make sure to check the "
+            "You can not reset a Voxel Object that is not set to be resetable. Make sure to check "
+            "the "
             "resetable bool!");
         return;
     }
@@ -377,8 +397,12 @@ void VoxelObject::Reset() {
     destructionPFS = std::make_shared<DestructionPreFragmentSettings>();
 }
 
-void VoxelObject::OnDestroy() { ForceJobDispose(); }
-void VoxelObject::OnApplicationQuit() { ForceJobDispose(); }
+void VoxelObject::OnDestroy() {
+    ForceJobDispose();
+}
+void VoxelObject::OnApplicationQuit() {
+    ForceJobDispose();
+}
 
 // ------------------------------------------------------------------ destruction
 
@@ -396,8 +420,9 @@ void VoxelObject::OnVoxelCollision(const pf::Collision& contact, float scale) {
 void VoxelObject::ComputeCollision(float strength, const glm::vec3& point, const glm::vec3& normal,
                                    float overrideMax) {
     if (debug)
-        pf::log("Destruction entering with strength: " + FloatText(strength) + ", point: " + Vec3Text(point) +
-                ", normal: " + Vec3Text(normal) + ", overrideMax: " + FloatText(overrideMax));
+        pf::log("Destruction entering with strength: " + FloatText(strength) +
+                ", point: " + Vec3Text(point) + ", normal: " + Vec3Text(normal) +
+                ", overrideMax: " + FloatText(overrideMax));
     if (strength > destructionGS->minCollisionMag)
         StartRoutine(CreateDestruction(strength, point, normal, overrideMax));
 }
@@ -424,13 +449,14 @@ int VoxelObject::GetRandomNeighboar(int cell) const {
     return voxel::GetRandomNeighboar(data, cell, pf::Random::range(0, 6));
 }
 
-pf::Object* VoxelObject::MakePiece(const std::string& name, const voxel::Cluster& cluster, float massShare,
-                                   bool withImpulse, const glm::vec3& impulse) {
+pf::Object* VoxelObject::MakePiece(const std::string& name, const voxel::Cluster& cluster,
+                                   float massShare, bool withImpulse, const glm::vec3& impulse) {
     pf::Object* piece = object().world().create_object(name);
     piece->transform().set_position(WorldOfCell(voxel::GetMinV3(cluster.voxels)));
     piece->transform().set_local_scale(glm::vec3(objectScale));
     auto* vs = piece->add_component<VoxelStruct>();
-    vs->BuildObject(cluster.voxels, material, allocator, delayRecalculation, isResetable ? this : nullptr);
+    vs->BuildObject(cluster.voxels, material, allocator, delayRecalculation,
+                    isResetable ? this : nullptr);
     if (piece->destroy_pending()) return nullptr;
     voxel::BodySettings body = OwnerBody(massShare * static_cast<float>(cluster.voxels.size()));
     body.constraints = 0;
@@ -441,7 +467,8 @@ pf::Object* VoxelObject::MakePiece(const std::string& name, const voxel::Cluster
     return piece;
 }
 
-void VoxelObject::SpawnEffect(const glm::vec3& point, const glm::vec3& normal, const glm::vec4& colour) {
+void VoxelObject::SpawnEffect(const glm::vec3& point, const glm::vec3& normal,
+                              const glm::vec4& colour) {
     const pf::Template* effect = particle.get();
     if (!effect) return;
     pf::InstantiateOptions opt;
@@ -461,8 +488,8 @@ pf::Routine VoxelObject::CreateDestruction(float relativeVel, glm::vec3 point, g
     if (!sounds.collisionClip.empty() && SoundManager::instance) {
         const int pick = pf::Random::range(0, static_cast<int>(sounds.collisionClip.size()));
         const float volume = std::clamp(relativeVel / sounds.soundVolumeScale, 0.1f, 2.0f);
-        SoundManager::instance->Play(sounds.collisionClip[static_cast<size_t>(pick)], "Game", true, point,
-                                     true, volume);
+        SoundManager::instance->Play(sounds.collisionClip[static_cast<size_t>(pick)], "Game", true,
+                                     point, true, volume);
     }
     const DestructionGeneralSettings& gs = *destructionGS;
     const float r = SearchRadius(overrideMax);
@@ -475,7 +502,8 @@ pf::Routine VoxelObject::CreateDestruction(float relativeVel, glm::vec3 point, g
             const glm::vec3 p = LocalOfWorld(point);
             const int n = voxel::RemovalCount(relativeVel, gs.collisionStrength);
             glm::vec4 c(1.0f, 0.0f, 1.0f, 1.0f);
-            const std::vector<voxel::RemovedVoxel> removed = voxel::RemoveNearestVoxels(data, finder_, p, n, r);
+            const std::vector<voxel::RemovedVoxel> removed =
+                voxel::RemoveNearestVoxels(data, finder_, p, n, r);
             for (const voxel::RemovedVoxel& rv : removed) {
                 c = rv.color;
                 if (destructionType == DestructionType::ActiveVoxelRemoval)
@@ -492,14 +520,17 @@ pf::Routine VoxelObject::CreateDestruction(float relativeVel, glm::vec3 point, g
             const float relativeScale = destructionFRS->relativeFragmentScale;
             long long j = 0;
             while (j < n) {
-                const int randomSize = relativeSize ? 0 : pf::Random::range(fnr.minFragmentSize, fnr.maxFragmentSize);
-                const int size = voxel::ClusterSize(relativeSize, relativeVel, relativeScale, randomSize);
-                std::optional<voxel::Cluster> cluster =
-                    voxel::CutCluster(data, finder_, p, size, r, [] { return pf::Random::range(0, 6); });
+                const int randomSize =
+                    relativeSize ? 0 : pf::Random::range(fnr.minFragmentSize, fnr.maxFragmentSize);
+                const int size =
+                    voxel::ClusterSize(relativeSize, relativeVel, relativeScale, randomSize);
+                std::optional<voxel::Cluster> cluster = voxel::CutCluster(
+                    data, finder_, p, size, r, [] { return pf::Random::range(0, 6); });
                 if (!cluster) break;
                 if (delayRecalculation) co_await pf::NextFrame{};
                 if (!cluster->voxels.empty()) {
-                    MakePiece(object().name() + " Fragment", *cluster, massShare, true, normal * gs.collisionForce);
+                    MakePiece(object().name() + " Fragment", *cluster, massShare, true,
+                              normal * gs.collisionForce);
                     j += static_cast<long long>(cluster->voxels.size());
                 }
                 j += 1;
@@ -510,7 +541,8 @@ pf::Routine VoxelObject::CreateDestruction(float relativeVel, glm::vec3 point, g
             const DestructionPreFragmentSettings& pfs = *destructionPFS;
             const double s = static_cast<double>(relativeVel) * gs.collisionStrength;
             if (pfs.useJobFragmentation) {
-                const int n = FloorCount(s / ((pfs.fragSphereRadiusMax + pfs.fragSphereRadiusMin) * 0.5));
+                const int n =
+                    FloorCount(s / ((pfs.fragSphereRadiusMax + pfs.fragSphereRadiusMin) * 0.5));
                 if (n <= 0) break;
                 for (int check = 1; fragmentBuilder; ++check) {
                     if (check >= 10) {
@@ -548,7 +580,8 @@ pf::Routine VoxelObject::CreateDestruction(float relativeVel, glm::vec3 point, g
                     std::vector<bool> candidate;
                     for (const auto& ref : fragmentsT) {
                         pf::Object* o = ref.get();
-                        positions.emplace_back(o ? std::optional<glm::vec3>(o->transform().position()) : std::nullopt);
+                        positions.emplace_back(
+                            o ? std::optional<glm::vec3>(o->transform().position()) : std::nullopt);
                         candidate.push_back(o && !o->active_self());
                     }
                     const int f = voxel::NearestFragment(positions, candidate, point, r);
@@ -564,7 +597,8 @@ pf::Routine VoxelObject::CreateDestruction(float relativeVel, glm::vec3 point, g
     co_await CommonEnd(point, relativeVel);
 }
 
-void VoxelObject::MakeCube(const glm::ivec3& cell, const glm::vec4& colour, float mass, const glm::vec3& impulse) {
+void VoxelObject::MakeCube(const glm::ivec3& cell, const glm::vec4& colour, float mass,
+                           const glm::vec3& impulse) {
     pf::Object* cube = object().world().create_object(object().name() + " Voxel");
     cube->transform().set_position(WorldOfCell(glm::vec3(cell)));
     cube->transform().set_local_scale(glm::vec3(objectScale));
@@ -621,14 +655,16 @@ void VoxelObject::GiveModelBody() {
 pf::Routine VoxelObject::CommonEnd(glm::vec3 point, float relativeVel) {
     if (collapse) needsCollapsing = true;
     (*onDestruction)(point, relativeVel);
-    destructionPercentage =
-        initialVoxelCount > 0 ? 1.0f - static_cast<float>(GetVoxelCount()) / static_cast<float>(initialVoxelCount)
-                              : 0.0f;
+    destructionPercentage = initialVoxelCount > 0 ? 1.0f - static_cast<float>(GetVoxelCount()) /
+                                                               static_cast<float>(initialVoxelCount)
+                                                  : 0.0f;
     (*onDestructionPercentage)(destructionPercentage, this);
     pf::Object* mesh = MeshObject();
-    if (mesh && !mesh->get_component<pf::Rigidbody>() && destructionGS->physicsOnCollision) GiveModelBody();
+    if (mesh && !mesh->get_component<pf::Rigidbody>() && destructionGS->physicsOnCollision)
+        GiveModelBody();
     if (destructionCount == 1) {
-        if (RoutineRunning(recalculationI)) co_await pf::WaitUntil([this] { return !RoutineRunning(recalculationI); });
+        if (RoutineRunning(recalculationI))
+            co_await pf::WaitUntil([this] { return !RoutineRunning(recalculationI); });
         recalculationI = StartRoutine(CreateVoxelMesh(meshFiler, false));
     }
     destructionCount -= 1;
@@ -655,7 +691,8 @@ void VoxelObject::PrecalculateFragments(int modelIndex) {
 void VoxelObject::ProcessFragments(const std::string& text) {
     voxel::FragmentText parsed = voxel::ParseFragmentText(text, data.CellCount());
     if (parsed.badEntries > 0) {
-        std::string msg = "Fragment file " + (fragmentTextPath_.empty() ? std::string("text") : fragmentTextPath_) +
+        std::string msg = "Fragment file " +
+                          (fragmentTextPath_.empty() ? std::string("text") : fragmentTextPath_) +
                           ": " + std::to_string(parsed.badEntries) +
                           " malformed entries left out (expected cell indices separated by ',')";
         for (const std::string& p : parsed.problems) msg += "; " + p;
@@ -667,8 +704,9 @@ void VoxelObject::ProcessFragments(const std::string& text) {
 void VoxelObject::LoadFragments() {
     pf::log_warning("No Fragment File found, consider precaulculating Fragments in the Editor");
     const DestructionPreFragmentSettings& pfs = *destructionPFS;
-    auto computed = voxel::ComputeFragments(
-        data, [&pfs] { return pf::Random::range(pfs.fragSphereRadiusMin, pfs.fragSphereRadiusMax); });
+    auto computed = voxel::ComputeFragments(data, [&pfs] {
+        return pf::Random::range(pfs.fragSphereRadiusMin, pfs.fragSphereRadiusMax);
+    });
     if (!computed) return;
     std::vector<std::optional<std::vector<int>>> slots;
     slots.reserve(computed->size());
@@ -692,7 +730,8 @@ void VoxelObject::BuildFragments(const std::vector<std::optional<std::vector<int
         if (!fragments[e] || fragments[e]->empty()) continue;
         const std::vector<int>& indices = *fragments[e];
         if (debug) {
-            const glm::vec4 tint(pf::Random::value(), pf::Random::value(), pf::Random::value(), 1.0f);
+            const glm::vec4 tint(pf::Random::value(), pf::Random::value(), pf::Random::value(),
+                                 1.0f);
             for (int idx : indices) data.Blocks[static_cast<size_t>(idx)].color = tint;
         }
         std::vector<voxel::PieceVoxel> voxels;
@@ -714,19 +753,26 @@ void VoxelObject::BuildFragments(const std::vector<std::optional<std::vector<int
 
 // ------------------------------------------------------------------ collapse
 
-void VoxelObject::Update() { UpdateCollapse(); }
+void VoxelObject::Update() {
+    UpdateCollapse();
+}
 
 void VoxelObject::UpdateCollapse() {
     if (collapse && needsCollapsing && !collapseBuilder && destructionCount == 0) {
         needsCollapsing = false;
         collapseBuilder = std::make_unique<CollapseBuilder>(data.GetVoxels(), data.Size);
         activeCollapsing = true;
+        collapseStartFrame_ = pf::Time::frame_count();
+        return;
     }
-    if (!collapseBuilder || !collapseBuilder->IsCompleted()) return;
+    if (!collapseBuilder) return;
+    // Taken when ready, and at the latest (headless: always) on the next frame.
+    if (!JobReady(collapseBuilder->IsCompleted()) && pf::Time::frame_count() <= collapseStartFrame_)
+        return;
     const std::vector<int> result = collapseBuilder->GetResult();
     if (debug)
-        pf::log("Collapsing job finished, result/original length: " + std::to_string(result.size()) + ", " +
-                std::to_string(GetVoxelCount()));
+        pf::log("Collapsing job finished, result/original length: " +
+                std::to_string(result.size()) + ", " + std::to_string(GetVoxelCount()));
     if (std::find(result.begin(), result.end(), -1) != result.end()) {
         voxel::CollapseCut cut = voxel::CutCollapsedPieces(data, result, &finder_);
         const int cells = data.CellCount();
@@ -736,9 +782,12 @@ void VoxelObject::UpdateCollapse() {
             if (mesh && !mesh->get_component<pf::Rigidbody>() && physicsOnCollapse &&
                 static_cast<int>(piece.indices.size()) > collapsePhysicsLimit)
                 GiveModelBody();
-            if (debug) pf::log("Removed " + std::to_string(piece.indices.size()) + " voxels using collapsing");
+            if (debug)
+                pf::log("Removed " + std::to_string(piece.indices.size()) +
+                        " voxels using collapsing");
             if (piece.voxels.empty()) continue;
-            MakePiece(object().name() + " Fragment Collapsed", piece, massShare, false, glm::vec3(0.0f));
+            MakePiece(object().name() + " Fragment Collapsed", piece, massShare, false,
+                      glm::vec3(0.0f));
         }
         QuitRecalculation();
         recalculationI = StartRoutine(CreateVoxelMesh(meshFiler, false));
@@ -752,53 +801,56 @@ void VoxelObject::UpdateCollapse() {
 
 namespace {
 
-const pf::EnumRegistrar<pf::jobs::Allocator> allocator_names({{"Temp", 0}, {"TempJob", 1}, {"Persistent", 2}});
+const pf::EnumRegistrar<pf::jobs::Allocator> allocator_names({{"Temp", 0},
+                                                              {"TempJob", 1},
+                                                              {"Persistent", 2}});
 
-const pf::ComponentRegistrar<VoxelObject> voxel_object_type("VoxelObject", [](pf::TypeBuilder<VoxelObject>& t) {
-    t.field("path", &VoxelObject::path)
-        .field("exportMesh", &VoxelObject::exportMesh)
-        .field("startWithPhysics", &VoxelObject::startWithPhysics)
-        .field("createCollider", &VoxelObject::createCollider)
-        .field("useConvexCollider", &VoxelObject::useConvexCollider)
-        .field("addVoxelCollider", &VoxelObject::addVoxelCollider)
-        .field("collisionScale", &VoxelObject::collisionScale)
-        .field("buildEntire", &VoxelObject::buildEntire)
-        .field("buildModel", &VoxelObject::buildModel)
-        .field("objectScale", &VoxelObject::objectScale)
-        .field("pivotType", &VoxelObject::pivotType)
-        .field("loadingTime", &VoxelObject::loadingTime)
-        .field("material", &VoxelObject::material)
-        .field("delayRecalculation", &VoxelObject::delayRecalculation)
-        .field("isResetable", &VoxelObject::isResetable)
-        .field("use32BitInt", &VoxelObject::use32BitInt)
-        .field("generationType", &VoxelObject::generationType)
-        .field("scheduleParallel", &VoxelObject::scheduleParallel)
-        .field("allocator", &VoxelObject::allocator)
-        .field("collapse", &VoxelObject::collapse)
-        .field("physicsOnCollapse", &VoxelObject::physicsOnCollapse)
-        .field("collapsePhysicsLimit", &VoxelObject::collapsePhysicsLimit)
-        .field("totalMass", &VoxelObject::totalMass)
-        .field("drag", &VoxelObject::drag)
-        .field("angularDrag", &VoxelObject::angularDrag)
-        .field("constraints", &VoxelObject::constraints)
-        .field("interpolation", &VoxelObject::interpolation)
-        .field("collisionMode", &VoxelObject::collisionMode)
-        .field("destructible", &VoxelObject::destructible)
-        .field("destructionType", &VoxelObject::destructionType)
-        .field("relativeSize", &VoxelObject::relativeSize)
-        .field("particle", &VoxelObject::particle)
-        .field("destructionGS", &VoxelObject::destructionGS)
-        .field("destructionSS", &VoxelObject::destructionSS)
-        .field("destructionFNRS", &VoxelObject::destructionFNRS)
-        .field("destructionFRS", &VoxelObject::destructionFRS)
-        .field("destructionPFS", &VoxelObject::destructionPFS)
-        .field("debug", &VoxelObject::debug)
-        .field("destroyWhenFullyDestroyed", &VoxelObject::destroyWhenFullyDestroyed)
-        .field("notBuildOnStart", &VoxelObject::notBuildOnStart)
-        .operation("Reset", &VoxelObject::Reset)
-        .operation("ResetModel", &VoxelObject::ResetModel)
-        .operation("QuitRecalculation", &VoxelObject::QuitRecalculation)
-        .operation("ForceJobDispose", &VoxelObject::ForceJobDispose);
-});
+const pf::ComponentRegistrar<VoxelObject> voxel_object_type(
+    "VoxelObject", [](pf::TypeBuilder<VoxelObject>& t) {
+        t.field("path", &VoxelObject::path)
+            .field("exportMesh", &VoxelObject::exportMesh)
+            .field("startWithPhysics", &VoxelObject::startWithPhysics)
+            .field("createCollider", &VoxelObject::createCollider)
+            .field("useConvexCollider", &VoxelObject::useConvexCollider)
+            .field("addVoxelCollider", &VoxelObject::addVoxelCollider)
+            .field("collisionScale", &VoxelObject::collisionScale)
+            .field("buildEntire", &VoxelObject::buildEntire)
+            .field("buildModel", &VoxelObject::buildModel)
+            .field("objectScale", &VoxelObject::objectScale)
+            .field("pivotType", &VoxelObject::pivotType)
+            .field("loadingTime", &VoxelObject::loadingTime)
+            .field("material", &VoxelObject::material)
+            .field("delayRecalculation", &VoxelObject::delayRecalculation)
+            .field("isResetable", &VoxelObject::isResetable)
+            .field("use32BitInt", &VoxelObject::use32BitInt)
+            .field("generationType", &VoxelObject::generationType)
+            .field("scheduleParallel", &VoxelObject::scheduleParallel)
+            .field("allocator", &VoxelObject::allocator)
+            .field("collapse", &VoxelObject::collapse)
+            .field("physicsOnCollapse", &VoxelObject::physicsOnCollapse)
+            .field("collapsePhysicsLimit", &VoxelObject::collapsePhysicsLimit)
+            .field("totalMass", &VoxelObject::totalMass)
+            .field("drag", &VoxelObject::drag)
+            .field("angularDrag", &VoxelObject::angularDrag)
+            .field("constraints", &VoxelObject::constraints)
+            .field("interpolation", &VoxelObject::interpolation)
+            .field("collisionMode", &VoxelObject::collisionMode)
+            .field("destructible", &VoxelObject::destructible)
+            .field("destructionType", &VoxelObject::destructionType)
+            .field("relativeSize", &VoxelObject::relativeSize)
+            .field("particle", &VoxelObject::particle)
+            .field("destructionGS", &VoxelObject::destructionGS)
+            .field("destructionSS", &VoxelObject::destructionSS)
+            .field("destructionFNRS", &VoxelObject::destructionFNRS)
+            .field("destructionFRS", &VoxelObject::destructionFRS)
+            .field("destructionPFS", &VoxelObject::destructionPFS)
+            .field("debug", &VoxelObject::debug)
+            .field("destroyWhenFullyDestroyed", &VoxelObject::destroyWhenFullyDestroyed)
+            .field("notBuildOnStart", &VoxelObject::notBuildOnStart)
+            .operation("Reset", &VoxelObject::Reset)
+            .operation("ResetModel", &VoxelObject::ResetModel)
+            .operation("QuitRecalculation", &VoxelObject::QuitRecalculation)
+            .operation("ForceJobDispose", &VoxelObject::ForceJobDispose);
+    });
 
 }  // namespace

@@ -5,6 +5,7 @@
 // mesh object ("VoxelModel i") turns them upright and the object's scale makes them metres.
 #pragma once
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
@@ -181,5 +182,6 @@ private:
     bool built_ = false;
     bool colliderConvex_ =
         false;  // the mesh collider is convex (asked for, or the model has a body)
-    std::string fragmentTextPath_;  // the fragment text being read, for messages
+    std::string fragmentTextPath_;         // the fragment text being read, for messages
+    std::int64_t collapseStartFrame_ = 0;  // frame the collapse job was scheduled
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <glm/common.hpp>
+#include <thread>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -95,16 +98,41 @@ std::optional<VoxelMesh> Build(Kind kind, const VoxelData& grid, glm::ivec4 leng
 const Kind kAllKinds[] = {Kind::Safe, Kind::Normal, Kind::NormalParallel, Kind::Fast,
                           Kind::FastParallel};
 
+bool SameArrays(const VoxelMesh& a, const VoxelMesh& b) {
+    return a.vertices == b.vertices && a.triangles == b.triangles && a.uvs == b.uvs &&
+           a.colors.size() == b.colors.size() &&
+           std::memcmp(a.colors.data(), b.colors.data(), a.colors.size() * sizeof(glm::vec4)) == 0;
+}
+
+// Same set of quads as the textbook mesher, and the very same arrays from every builder and
+// thread count (the quad order is fixed, so rebuilding a mesh is repeatable).
 void ExpectAllBuildersMatch(const VoxelData& grid, const std::string& what,
                             std::optional<glm::ivec4> lengths = std::nullopt) {
     const auto expected = Keys(reference::GreedyMesh(grid));
+    std::optional<VoxelMesh> first;
     for (Kind k : kAllKinds) {
         auto mesh = Build(k, grid, lengths.value_or(voxel::MeshArrayLength(grid.CellCount())));
         ASSERT_TRUE(mesh) << what;
         EXPECT_TRUE(Keys(*mesh) == expected)
             << what << " builder " << static_cast<int>(k) << ": " << mesh->vertices.size() / 4
             << " quads, reference " << expected.size();
+        if (!first)
+            first = std::move(mesh);
+        else
+            EXPECT_TRUE(SameArrays(*first, *mesh)) << what << " builder " << static_cast<int>(k);
     }
+}
+
+// Bounds recomputed from the vertices.
+void ExpectBoundsOfVertices(const VoxelMesh& m) {
+    if (m.vertices.empty()) return;
+    glm::vec3 lo = m.vertices[0], hi = m.vertices[0];
+    for (const glm::vec3& p : m.vertices) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    EXPECT_EQ(m.boundsMin, lo);
+    EXPECT_EQ(m.boundsMax, hi);
 }
 
 }  // namespace
@@ -255,4 +283,83 @@ TEST(MeshBuilders, LifecycleCallsAreSafeInAnyOrder) {
     MeshBuilder dropped;  // destroyed while its job may still run
     dropped.StartMeshDrawing(fixtures::Make({30, 30, 30}, Shape::Random, Coloring::PerVoxel),
                              voxel::MeshArrayLength(27000));
+}
+
+TEST(MeshBuilders, LargeGridsMatchReferenceOnWorkers) {
+    // Above the size meshed inline and the size whose copy is split into slabs of layers.
+    const std::tuple<glm::ivec3, Shape, Coloring> cases[] = {
+        {{70, 40, 45}, Shape::Random, Coloring::Few},
+        {{48, 48, 48}, Shape::Sphere, Coloring::PerVoxel},
+        {{130, 20, 66}, Shape::Terrain, Coloring::One},
+        {{40, 40, 130}, Shape::Shell, Coloring::Few},
+    };
+    for (const auto& [size, shape, coloring] : cases) {
+        const auto grid = fixtures::Make(size, shape, coloring, 5, 0.4);
+        ExpectAllBuildersMatch(grid, fixtures::ShapeName(shape) + " " + std::to_string(size.x) +
+                                         "x" + std::to_string(size.y) + "x" +
+                                         std::to_string(size.z));
+        auto m = Build(Kind::FastParallel, grid, voxel::MeshArrayLength(grid.CellCount()));
+        ASSERT_TRUE(m);
+        ExpectBoundsOfVertices(*m);
+    }
+}
+
+TEST(MeshBuilders, ReusedBuilderGivesFreshResultsEveryBuild) {
+    // One builder per kind through grids of changing size, shape and colouring, results handed
+    // back for reuse: nothing of an earlier build may leak into a later one.
+    const VoxelData grids[] = {
+        fixtures::Make({60, 50, 40}, Shape::Random, Coloring::PerVoxel, 2, 0.5),
+        fixtures::Make({3, 4, 5}, Shape::Solid, Coloring::Few),
+        fixtures::Make({64, 64, 64}, Shape::Sphere, Coloring::One),
+        *MakeEmptyGrid({10, 10, 10}),
+        fixtures::Make({100, 7, 90}, Shape::Terrain, Coloring::Few),
+        fixtures::Make({60, 50, 40}, Shape::Checker, Coloring::One),
+    };
+    MeshBuilderSafe safe;
+    MeshBuilder normal;
+    MeshBuilderParallel fast;
+    for (bool parallel : {false, true}) {
+        for (const VoxelData& g : grids) {
+            const auto expected = Keys(reference::GreedyMesh(g));
+            const glm::ivec4 len = voxel::MeshArrayLength(g.CellCount());
+            safe.StartMeshDrawing(g);
+            normal.StartMeshDrawing(g, len, pf::jobs::Allocator::Persistent, parallel);
+            fast.StartMeshDrawing(g, len, pf::jobs::Allocator::Persistent, parallel);
+            for (voxel::MeshBuilderBase* b :
+                 std::initializer_list<voxel::MeshBuilderBase*>{&safe, &normal, &fast}) {
+                auto m = b->GetVoxelObject(true);
+                ASSERT_TRUE(m);
+                EXPECT_TRUE(Keys(*m) == expected) << g.Size.x << " parallel " << parallel;
+                ExpectBoundsOfVertices(*m);
+                b->Dispose();
+                b->Recycle(std::move(*m));
+            }
+        }
+        // A broken grid in between fails alone; the next build is whole again.
+        pf::LogCapture cap;
+        safe.StartMeshDrawing(VoxelData({3, 3, 3}, std::vector<Voxel>(4)));
+        EXPECT_FALSE(safe.GetVoxelObject(true));
+        EXPECT_TRUE(cap.contains("ERROR BUILDING MESH! \n"));
+    }
+    safe.ReleaseBuffers();
+    safe.StartMeshDrawing(grids[1]);
+    auto again = safe.GetVoxelObject(true);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(Keys(*again) == Keys(reference::GreedyMesh(grids[1])));
+}
+
+TEST(MeshBuilders, WorkersFinishWithoutTheOwnerAndIgnoreLaterEdits) {
+    // The game's way: start, change the live grid at once, poll once per frame, then harvest.
+    for (bool parallel : {false, true}) {
+        auto grid = fixtures::Make({64, 64, 64}, Shape::Random, Coloring::Few, 9, 0.3);
+        const auto expected = Keys(reference::GreedyMesh(grid));
+        MeshBuilderParallel b;
+        b.StartMeshDrawing(grid, voxel::MeshArrayLength(grid.CellCount()),
+                           pf::jobs::Allocator::Persistent, parallel);
+        for (std::size_t i = 0; i < grid.Blocks.size(); i += 3) grid.Blocks[i] = Voxel();
+        while (!b.IsCompleted()) std::this_thread::yield();
+        auto m = b.GetVoxelObject(true);
+        ASSERT_TRUE(m);
+        EXPECT_TRUE(Keys(*m) == expected) << "parallel " << parallel;
+    }
 }

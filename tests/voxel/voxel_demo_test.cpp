@@ -20,12 +20,14 @@ TEST_F(VoxelDemoTest, DemoSceneBlowsHolesInTheBuilding) {
     pf::LoadContext ctx("scenes/voxel_demo.json");
     auto scene = pf::load_json_file("scenes/voxel_demo.json", ctx);
     ASSERT_TRUE(scene);
-    ASSERT_TRUE(pf::load_scene_objects(world(), *scene, ctx)) << (ctx.errors().empty() ? "" : ctx.errors()[0].text());
+    ASSERT_TRUE(pf::load_scene_objects(world(), *scene, ctx))
+        << (ctx.errors().empty() ? "" : ctx.errors()[0].text());
     VoxelObject* building = world().find_object_of_type<VoxelObject>();
     ASSERT_NE(building, nullptr);
     ASSERT_GT(building->initialVoxelCount, 1000);
     int destructions = 0;
-    building->onDestruction->subscribe(&destructions, [&destructions](glm::vec3, float) { ++destructions; });
+    building->onDestruction->subscribe(&destructions,
+                                       [&destructions](glm::vec3, float) { ++destructions; });
     for (int i = 0; i < 60 * 6; ++i) engine->step();
     auto* spawner = world().find_object_of_type<VoxelDemoSpawner>();
     ASSERT_NE(spawner, nullptr);

@@ -53,7 +53,8 @@ protected:
 
     // Writes one model of the given size and cells to models/<name>.vox (palette entry k holds
     // colour (10 k, 20 k, 255, 255)).
-    std::string WriteModel(const std::string& name, glm::ivec3 size, const std::vector<Cell>& cells) {
+    std::string WriteModel(const std::string& name, glm::ivec3 size,
+                           const std::vector<Cell>& cells) {
         pf::vox::VoxFile f;
         f.version = 150;
         f.has_palette = true;

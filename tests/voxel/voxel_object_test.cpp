@@ -102,7 +102,8 @@ TEST_F(VoxelObjectTest, FurtherModelsBecomeSiblingClonesSharingEvents) {
 TEST_F(VoxelObjectTest, MissingFileAndModelOutOfRange) {
     pf::LogCapture cap;
     VoxelObject* missing = Make("A", [](VoxelObject& v) { v.path = "models/none.vox"; });
-    EXPECT_TRUE(cap.contains("File with path models/none.vox not found! \n Checked path: models/none.vox"));
+    EXPECT_TRUE(
+        cap.contains("File with path models/none.vox not found! \n Checked path: models/none.vox"));
     EXPECT_EQ(missing->MeshObject(), nullptr);
 
     const std::string path = WriteModel("one", {1, 1, 1}, {{0, 0, 0}});
@@ -127,7 +128,8 @@ TEST_F(VoxelObjectTest, PivotIsPlacedOnceAndStandardKeepsTheMeshWhereItIs) {
     EXPECT_TRUE(standard->pivotSet);
     EXPECT_EQ(standard->MeshObject()->transform().local_position(), glm::vec3(-0.5f, 0.5f, 0.5f));
     // The mesh's bounds centre (in mesh space (1.5, 0.5, 0.5)) lands on the object's origin.
-    const glm::vec3 pivotWorld = centre->MeshObject()->transform().transform_point(glm::vec3(1.5f, 0.5f, 0.5f));
+    const glm::vec3 pivotWorld =
+        centre->MeshObject()->transform().transform_point(glm::vec3(1.5f, 0.5f, 0.5f));
     EXPECT_NEAR(glm::length(pivotWorld), 0.0f, 1e-4f);
     const glm::vec3 placed = centre->MeshObject()->transform().local_position();
     centre->ProcessPivot();
@@ -141,7 +143,8 @@ struct TypeCase {
     const char* pieceName;  // objects the hit creates ("" for none)
 };
 
-class DestructionTypeTest : public VoxelObjectTest, public ::testing::WithParamInterface<TypeCase> {};
+class DestructionTypeTest : public VoxelObjectTest,
+                            public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(DestructionTypeTest, RemovesVoxelsThrowsPiecesRaisesEventsAndRebuildsOnce) {
     const TypeCase tc = GetParam();
@@ -232,11 +235,12 @@ TEST_P(DestructionTypeTest, RemovesVoxelsThrowsPiecesRaisesEventsAndRebuildsOnce
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, DestructionTypeTest,
-                         ::testing::Values(TypeCase{DestructionType::PassiveVoxelRemoval, ""},
-                                           TypeCase{DestructionType::ActiveVoxelRemoval, "Block Voxel"},
-                                           TypeCase{DestructionType::FragmentationRemoval, "Block Fragment"},
-                                           TypeCase{DestructionType::PreCalculatedFragments, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    AllTypes, DestructionTypeTest,
+    ::testing::Values(TypeCase{DestructionType::PassiveVoxelRemoval, ""},
+                      TypeCase{DestructionType::ActiveVoxelRemoval, "Block Voxel"},
+                      TypeCase{DestructionType::FragmentationRemoval, "Block Fragment"},
+                      TypeCase{DestructionType::PreCalculatedFragments, ""}));
 
 TEST_F(VoxelObjectTest, StrengthAtTheMinimumDoesNothingAndOverlappingHitsRebuildOnce) {
     const std::string path = WriteModel("block", {4, 4, 4}, Box({0, 0, 0}, {3, 3, 3}));
@@ -302,7 +306,7 @@ TEST_F(VoxelObjectTest, UsingUpEveryVoxelEndsTheObjectOrLeavesItInert) {
 TEST_F(VoxelObjectTest, CollapseThrowsTheCutOffPartAsAPieceWithABody) {
     // Two towers joined by a one-cell bridge at (2, 0, 0); cutting the bridge leaves the smaller
     // tower unsupported.
-    std::vector<Cell> cells = Box({0, 0, 0}, {1, 1, 3});      // 16 cells
+    std::vector<Cell> cells = Box({0, 0, 0}, {1, 1, 3});                 // 16 cells
     for (const Cell& c : Box({3, 0, 0}, {3, 0, 1})) cells.push_back(c);  // 2 cells
     cells.push_back({2, 0, 0});
     const std::string path = WriteModel("towers", {4, 2, 4}, cells);
@@ -318,7 +322,8 @@ TEST_F(VoxelObjectTest, CollapseThrowsTheCutOffPartAsAPieceWithABody) {
     ASSERT_EQ(vo->GetVoxelCount(), 19);
     vo->AddDestruction(1.0f, WorldOfCell(*vo, glm::vec3(2, 0, 0)), glm::vec3(0, 1, 0));
     Steps(6);
-    EXPECT_EQ(vo->GetVoxelCount(), 16) << "needs " << vo->needsCollapsing << " active " << vo->activeCollapsing;
+    EXPECT_EQ(vo->GetVoxelCount(), 16)
+        << "needs " << vo->needsCollapsing << " active " << vo->activeCollapsing;
     auto pieces = Named("Towers Fragment Collapsed");
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_NE(pieces[0]->get_component<pf::Rigidbody>(), nullptr);
@@ -367,7 +372,8 @@ TEST_F(VoxelObjectTest, WithoutFragmentTextFragmentsAreComputedAndCoverTheModel)
         v.destructible = true;
         v.destructionSS->collisionClip.clear();
     });
-    EXPECT_TRUE(cap.contains("No Fragment File found, consider precaulculating Fragments in the Editor"));
+    EXPECT_TRUE(
+        cap.contains("No Fragment File found, consider precaulculating Fragments in the Editor"));
     ASSERT_FALSE(vo->fragmentsT.empty());
     size_t covered = 0;
     for (auto& ref : vo->fragmentsT) {

@@ -16,7 +16,15 @@ constexpr int kStorey = 4;  // floor slab + three cells of room
 constexpr int kStoreys = 4;
 
 // Palette entries (colour index = entry + 1).
-enum Colour : std::uint8_t { Brick = 1, BrickDark = 2, Slab = 3, Pillar = 4, Glass = 5, Door = 6, Roof = 7 };
+enum Colour : std::uint8_t {
+    Brick = 1,
+    BrickDark = 2,
+    Slab = 3,
+    Pillar = 4,
+    Glass = 5,
+    Door = 6,
+    Roof = 7
+};
 
 bool Window(int along, int height, int length) {
     // Windows 2 cells wide every 4 cells, on the 2nd and 3rd cell above each slab.
@@ -34,7 +42,9 @@ int main(int argc, char** argv) {
     file.version = 150;
     file.has_palette = true;
     file.palette = pf::vox::default_palette();
-    auto set = [&](Colour c, std::uint8_t r, std::uint8_t g, std::uint8_t b) { file.palette[c - 1] = {r, g, b, 255}; };
+    auto set = [&](Colour c, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        file.palette[c - 1] = {r, g, b, 255};
+    };
     set(Brick, 170, 86, 62);
     set(BrickDark, 140, 68, 50);
     set(Slab, 150, 150, 145);
@@ -85,11 +95,13 @@ int main(int argc, char** argv) {
 
     const std::vector<std::uint8_t> bytes = pf::vox::write_vox(file);
     std::ofstream f(out, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
     if (!f) {
         std::fprintf(stderr, "vox_building: cannot write %s\n", out.c_str());
         return 1;
     }
-    std::printf("vox_building: %zu voxels in %dx%dx%d written to %s\n", model.voxels.size(), X, Y, Z, out.c_str());
+    std::printf("vox_building: %zu voxels in %dx%dx%d written to %s\n", model.voxels.size(), X, Y,
+                Z, out.c_str());
     return 0;
 }

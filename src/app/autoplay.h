@@ -1,0 +1,66 @@
+// An input source that plays the path-drawing levels like a person, through the pointer only:
+// it taps the level map's play button and the start screen, draws a path from the hero towards
+// the nearest living enemy (around obstacles, using the physics scene), releases, waits for the
+// run to end and repeats, draws to the open exit, and presses the win or fail screen's button.
+// It notes each level's outcome. Pixels on screen, metres in the world, game seconds. Main
+// thread only; reads the world at the start of each frame, so runs repeat to the bit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/input/input_source.h"
+
+namespace pf {
+class Engine;
+}
+
+struct AutoplayLevelResult {
+    int level = 0;          // the overall level number shown to the player
+    std::string type;       // "EXECUTE", ...
+    bool won = false;
+    double seconds = 0;     // game seconds from the scene load to the outcome
+    int coins = 0;          // the coin balance when the outcome was decided
+};
+
+class Autoplay : public pf::InputSource {
+public:
+    // Layers the planner treats as walls (obstacles are authored on layer 10).
+    static constexpr uint32_t kObstacleMask = 1u << 10;
+
+    explicit Autoplay(pf::Engine& engine) : engine_(engine) {}
+    void poll(int64_t frame, std::vector<pf::PointerEvent>& out) override;
+
+    const std::vector<AutoplayLevelResult>& results() const { return results_; }
+    // Scene loads seen since the start (each level is one load of the main scene).
+    int scene_loads() const { return loads_seen_; }
+
+    // A path from `from` to `to` on the floor that keeps clear of walls (sphere casts of the
+    // hero's radius); `attempt` varies the detours tried first. At least one point (`to`).
+    static std::vector<glm::vec3> plan_path(glm::vec3 from, glm::vec3 to, int attempt);
+    static std::string line_of(const AutoplayLevelResult& r);
+
+private:
+    enum class Phase { Idle, Drawing, Released, Tapping };
+    void track_level();
+    bool tap_button(std::vector<pf::PointerEvent>& out, int state);
+    void play(std::vector<pf::PointerEvent>& out);
+
+    pf::Engine& engine_;
+    Phase phase_ = Phase::Idle;
+    int loads_seen_ = 0;
+    double level_start_ = 0;
+    bool result_noted_ = false;
+    int settle_ = 0;         // frames the hero has been ready
+    int screen_wait_ = 0;    // frames spent on the current screen
+    std::vector<glm::vec3> stroke_;  // world points of the path being drawn
+    size_t stroke_next_ = 0;
+    glm::vec2 last_pos_{0};
+    glm::vec3 last_start_{0};
+    int same_start_ = 0;     // runs that began where the last one began (stuck detection)
+    int attempts_ = 0;
+    std::vector<AutoplayLevelResult> results_;
+};
