@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/autoplay.h"
 #include "app/data_folder.h"
 #include "app/state_dump.h"
 #include "app/window_input.h"
@@ -49,6 +50,7 @@ struct GameRuntime::Parts {
     std::unique_ptr<WindowInput> window_input;
     std::unique_ptr<pf::ScriptedInput> script;
     std::unique_ptr<pf::RecordingInput> recorder;
+    std::unique_ptr<Autoplay> autoplay;
 };
 
 GameRuntime::GameRuntime(AppOptions options) : opt_(std::move(options)), p_(std::make_unique<Parts>()) {}
@@ -186,6 +188,9 @@ int GameRuntime::run() {
     if (windowed && p.window) {
         p.window_input = std::make_unique<WindowInput>(*p.window);
         source = p.window_input.get();
+    } else if (opt_.autoplay) {
+        p.autoplay = std::make_unique<Autoplay>(engine);
+        source = p.autoplay.get();
     } else {
         p.script = std::make_unique<pf::ScriptedInput>();
         if (!opt_.replay_file.empty()) {
@@ -235,6 +240,33 @@ int GameRuntime::run() {
             const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
             if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
         }
+    } else if (p.autoplay) {
+        // Plays until the requested number of levels has an outcome and the screen after the
+        // last one has been left (the scene reloads), or the frame budget runs out.
+        const int64_t budget = opt_.frames.value_or(int64_t(opt_.levels) * 60 * 240);
+        int64_t frames = 0;
+        size_t printed = 0;
+        int loads_at_last = -1;
+        while (frames < budget && !engine.quit_requested()) {
+            engine.step();
+            ++frames;
+            const auto& results = p.autoplay->results();
+            for (; printed < results.size() && printed < size_t(opt_.levels); ++printed) {
+                std::printf("%s\n", Autoplay::line_of(results[printed]).c_str());
+                std::fflush(stdout);
+            }
+            if (printed >= size_t(opt_.levels)) {
+                if (loads_at_last < 0) loads_at_last = p.autoplay->scene_loads();
+                if (p.autoplay->scene_loads() != loads_at_last) break;
+            }
+        }
+        int won = 0;
+        for (size_t i = 0; i < printed; ++i) won += p.autoplay->results()[i].won ? 1 : 0;
+        for (size_t i = printed; i < size_t(opt_.levels); ++i)
+            std::printf("level %zu not finished within the frame budget\n", i + 1);
+        std::printf("levels won: %d of %d\n", won, opt_.levels);
+        autoplay_won_ = won;
+        autoplay_played_ = int(printed);
     } else {
         int64_t frames = opt_.frames.value_or(-1);
         if (!opt_.frames && !opt_.seconds) frames = opt_.demo ? 600 : 300;

@@ -1,6 +1,7 @@
 #include "voxel/mesh_grid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace voxel {
@@ -86,6 +87,8 @@ void MeshGrid::Release() {
     surface_base_.Release();
     slabs_ = {};
     x_union_ = {};
+    keys_ = {};
+    keyed_ = false;
     colors_ = {};
     size_ = lo_ = hi_ = glm::ivec3(0);
     exposed_ = 0;
@@ -234,9 +237,12 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     layout_[2].Ensure(rowsX * Wx);
     surface_.Ensure(rowsX * Wx);
     surface_base_.Ensure(rowsX * Wx);
+    // Per plane: the two masks, then right- and up-equality bits and a colour slot per cell.
     for (int d = 0; d < 3; ++d) {
-        const std::size_t rows = static_cast<std::size_t>(size_[(d + 2) % 3]) * words_[d];
-        scratch_words_ = std::max(scratch_words_, 2 * rows);
+        const std::size_t V = static_cast<std::size_t>(size_[(d + 2) % 3]);
+        const std::size_t rows = V * words_[d];
+        const std::size_t slots = (static_cast<std::size_t>(size_[(d + 1) % 3]) * V + 1) / 2;
+        scratch_words_ = std::max(scratch_words_, 4 * rows + slots);
     }
 
     // Slabs of at least 8 layers, a few per thread, when the grid is large enough to share.
@@ -309,6 +315,21 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     uniform_ = ColorsEqual(first, first);  // NaN or infinite colours never merge
     for (std::size_t i = 1; i < colors_.size() && uniform_; ++i)
         uniform_ = std::memcmp(&colors_[i], &first, sizeof first) == 0;
+    keyed_ = false;
+    if (!uniform_) {
+        keys_.resize(colors_.size());
+        keyed_ = true;
+        for (std::size_t i = 0; i < colors_.size() && keyed_; ++i) {
+            std::uint32_t key = 0;
+            for (int c = 0; c < 4 && keyed_; ++c) {
+                const float v = colors_[i][c];
+                const float k = std::nearbyint(v * 255.0f);
+                keyed_ = k >= 0.0f && k <= 255.0f && static_cast<float>(k) / 255.0f == v;
+                key |= static_cast<std::uint32_t>(keyed_ ? k : 0.0f) << (8 * c);
+            }
+            keys_[i] = key;
+        }
+    }
     return true;
 }
 

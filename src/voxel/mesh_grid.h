@@ -79,6 +79,12 @@ private:
     template <bool kSingleWord, bool kUniform, class Emit>
     void MergeMask(int axis, int s, int cellPlane, int normal, int rowFrom, int rowTo,
                    std::uint64_t* mask, Emit& emit) const;
+    // Merge when colours compare exactly (keys_): equality with the right and the upper
+    // neighbour is found once per face, then the merge runs on bits. `work` holds the scratch
+    // after the two masks.
+    template <class Emit>
+    void MergeMaskKeyed(int axis, int s, int cellPlane, int normal, int rowFrom, int rowTo,
+                        std::uint64_t* mask, std::uint64_t* work, Emit& emit) const;
 
     glm::ivec3 size_{0, 0, 0};
     int words_[3] = {0, 0, 0};  // words per bit row of the layout of each axis (along axis u)
@@ -90,6 +96,10 @@ private:
     std::vector<std::uint64_t> x_union_;        // OR of every x row (box along x)
     std::vector<glm::vec4> colors_;             // surface cell colours in index order
     bool uniform_ = true;                       // every surface colour equal (and comparable)
+    // Every surface colour is a whole number of 255ths per channel: two colours are then
+    // approximately equal exactly when their 8-bit keys are, so equality is transitive.
+    bool keyed_ = false;
+    std::vector<std::uint32_t> keys_;  // per colour slot, when keyed_
     std::size_t exposed_ = 0;
     glm::ivec3 lo_{0, 0, 0}, hi_{0, 0, 0};  // occupied cells lie in [lo, hi) on each axis
     std::size_t scratch_words_ = 0;

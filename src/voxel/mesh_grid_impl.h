@@ -123,6 +123,73 @@ void MeshGrid::MergeMask(int d, int s, int cellPlane, int normal, int rowFrom, i
 }
 
 template <class Emit>
+void MeshGrid::MergeMaskKeyed(int d, int s, int cellPlane, int normal, int rowFrom, int rowTo,
+                              std::uint64_t* mask, std::uint64_t* work, Emit& emit) const {
+    const int U = size_[(d + 1) % 3], V = size_[(d + 2) % 3];
+    const int Wu = words_[d];
+    const std::size_t rowWords = static_cast<std::size_t>(V) * Wu;
+    std::uint64_t* right = work;            // bit i of row j: cells i and i + 1 match
+    std::uint64_t* up = work + rowWords;    // bit i of row j: cells (i, j) and (i, j + 1) match
+    auto* slots = reinterpret_cast<std::uint32_t*>(work + 2 * rowWords);  // per mask cell
+    const std::uint32_t* keys = keys_.data();
+    // Colour slots of every face, then the two equality masks from the faces as they stand.
+    for (int j = rowFrom; j < rowTo; ++j) {
+        const std::uint64_t* row = mask + static_cast<std::size_t>(j) * Wu;
+        std::uint32_t* rowSlots = slots + static_cast<std::size_t>(j) * U;
+        for (int w = 0; w < Wu; ++w)
+            for (std::uint64_t b = row[w]; b; b &= b - 1) {
+                const int i = w * 64 + std::countr_zero(b);
+                rowSlots[i] = SlotOnPlane(d, cellPlane, i, j);
+            }
+    }
+    for (int j = rowFrom; j < rowTo; ++j) {
+        const std::uint64_t* row = mask + static_cast<std::size_t>(j) * Wu;
+        const std::uint64_t* above = j + 1 < rowTo ? row + Wu : nullptr;
+        const std::uint32_t* rowSlots = slots + static_cast<std::size_t>(j) * U;
+        std::uint64_t* r = right + static_cast<std::size_t>(j) * Wu;
+        std::uint64_t* u = up + static_cast<std::size_t>(j) * Wu;
+        for (int w = 0; w < Wu; ++w) {
+            const std::uint64_t nextBits = (row[w] >> 1) | (w + 1 < Wu ? row[w + 1] << 63 : 0);
+            std::uint64_t rb = 0, ub = 0;
+            for (std::uint64_t b = row[w] & nextBits; b; b &= b - 1) {
+                const int k = std::countr_zero(b), i = w * 64 + k;
+                if (keys[rowSlots[i]] == keys[rowSlots[i + 1]]) rb |= 1ull << k;
+            }
+            if (above)
+                for (std::uint64_t b = row[w] & above[w]; b; b &= b - 1) {
+                    const int k = std::countr_zero(b), i = w * 64 + k;
+                    if (keys[rowSlots[i]] == keys[rowSlots[i + U]]) ub |= 1ull << k;
+                }
+            r[w] = rb;
+            u[w] = ub;
+        }
+    }
+    // Equality is transitive here, so a cell matching its left neighbour (or the one below)
+    // matches the quad's first cell: width and height grow on bits alone.
+    for (int j = rowFrom; j < rowTo; ++j) {
+        std::uint64_t* row = mask + static_cast<std::size_t>(j) * Wu;
+        const std::uint64_t* r = right + static_cast<std::size_t>(j) * Wu;
+        for (int w = 0; w < Wu; ++w) {
+            while (row[w] != 0) {
+                const int i = w * 64 + std::countr_zero(row[w]);
+                int width = 1, height = 1;
+                while (i + width < U && bits::Test(row, i + width) && bits::Test(r, i + width - 1))
+                    ++width;
+                bits::Clear(row, i, width);
+                for (; j + height < rowTo; ++height) {
+                    std::uint64_t* next = row + static_cast<std::size_t>(height) * Wu;
+                    const std::uint64_t* below = up + static_cast<std::size_t>(j + height - 1) * Wu;
+                    if (!bits::AllSet(next, i, width) || !bits::AllSet(below, i, width)) break;
+                    bits::Clear(next, i, width);
+                }
+                emit(i, j, width, height, slots[static_cast<std::size_t>(j) * U + i], s + 1, d,
+                     normal);
+            }
+        }
+    }
+}
+
+template <class Emit>
 void MeshGrid::MeshPlane(int d, int s, std::uint64_t* scratch, Emit&& emit) const {
     if (exposed_ == 0) return;
     // Slices outside the occupied box are empty: a plane between two of them has no faces.
@@ -155,7 +222,10 @@ void MeshGrid::MeshPlane(int d, int s, std::uint64_t* scratch, Emit&& emit) cons
     }
     // A face of normal -1 shows the cell of slice s, one of normal +1 the cell of slice s + 1.
     const auto merge = [&](int cellPlane, int normal, std::uint64_t* mask) {
-        if (Wu == 1) {
+        if (keyed_) {
+            MergeMaskKeyed(d, s, cellPlane, normal, rowFrom, rowTo, mask, scratch + 2 * rowWords,
+                           emit);
+        } else if (Wu == 1) {
             if (uniform_)
                 MergeMask<true, true>(d, s, cellPlane, normal, rowFrom, rowTo, mask, emit);
             else

@@ -2,6 +2,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/graphics/particle_system.h"
 #include "platform/time/time.h"
 
 namespace voxel {
@@ -22,8 +23,8 @@ void PlayEffect(pf::Object& o) {
 }
 
 void SetEffectColour(pf::Object& o, const glm::vec4& colour) {
-    (void)o;
-    (void)colour;
+    for (pf::ParticleSystem* p : o.get_components_in_children<pf::ParticleSystem>(true))
+        p->set_start_color(colour);
 }
 
 }  // namespace voxel

@@ -1,0 +1,285 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "enemies/enemy.h"
+#include "flow/game_manager.h"
+#include "framework/currency_manager.h"
+#include "framework/level_manager.h"
+#include "framework/state_manager.h"
+#include "level_objects/end_trigger.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/graphics/camera_component.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
+#include "platform/time/time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "player/player.h"
+
+using Tarsel::State;
+
+namespace {
+
+constexpr float kHeroRadius = 0.45f;
+constexpr float kCastHeight = 0.6f;
+constexpr float kStrokeStep = 0.45f;  // metres of path between two pointer moves
+constexpr int kSettleFrames = 20;     // the camera eases into the drawing view meanwhile
+
+bool clear(glm::vec3 a, glm::vec3 b) {
+    a.y = b.y = kCastHeight;
+    const glm::vec3 d = b - a;
+    const float len = glm::length(d);
+    if (len < 1e-4f) return true;
+    pf::RaycastHit hits[4];
+    return pf::Physics::SphereCastNonAlloc(a, kHeroRadius, d / len, hits, 4, len, Autoplay::kObstacleMask) == 0;
+}
+
+const char* type_name(LevelType t) {
+    switch (t) {
+        case LevelType::EXECUTE: return "EXECUTE";
+        case LevelType::COMBO: return "COMBO";
+        case LevelType::BOSS: return "BOSS";
+        case LevelType::SNIPER: return "SNIPER";
+        case LevelType::HOSTAGE: return "HOSTAGE";
+    }
+    return "?";
+}
+
+// The interface rectangle of a button, when a pointer there would reach it.
+bool button_point(pf::ui::Button& b, glm::vec2& out) {
+    if (!b.interactable || !b.is_active_and_enabled()) return false;
+    auto* rect = b.object().get_component<pf::ui::RectTransform>();
+    if (!rect) return false;
+    const pf::ui::ScreenRect r = rect->screen_rect();
+    if (r.size.x <= 0 || r.size.y <= 0) return false;
+    out = r.center();
+    if (auto* ui = pf::ui::UiSystem::current()) {
+        pf::ui::Graphic* g = ui->hit_test(out);
+        if (!g || !g->object().transform().is_child_of(&b.object().transform())) return false;
+    }
+    return true;
+}
+
+bool name_has(const pf::Object& o, const char* word) {
+    std::string n = o.name();
+    std::string w = word;
+    std::transform(n.begin(), n.end(), n.begin(), ::tolower);
+    std::transform(w.begin(), w.end(), w.begin(), ::tolower);
+    return n.find(w) != std::string::npos;
+}
+
+}  // namespace
+
+std::string Autoplay::line_of(const AutoplayLevelResult& r) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "level %d %s %s %.2f s coins %d", r.level, r.type.c_str(),
+                  r.won ? "won" : "failed", r.seconds, r.coins);
+    return buf;
+}
+
+std::vector<glm::vec3> Autoplay::plan_path(glm::vec3 from, glm::vec3 to, int attempt) {
+    to.y = from.y;
+    if (clear(from, to)) return {to};
+    glm::vec3 d = to - from;
+    d.y = 0;
+    const float len = glm::length(d);
+    if (len < 1e-4f) return {to};
+    const glm::vec3 dir = d / len;
+    const glm::vec3 side(dir.z, 0, -dir.x);
+    const float offsets[] = {1.5f, 2.5f, 3.5f, 5.0f, 7.0f};
+    // Later attempts try the other side first, so a detour that failed is not repeated.
+    const float first = (attempt % 2 == 0) ? 1.0f : -1.0f;
+    std::vector<glm::vec3> best;
+    float bestLen = 1e30f;
+    for (float along : {0.5f, 0.3f, 0.7f})
+        for (float o : offsets)
+            for (float s : {first, -first}) {
+                const glm::vec3 mid = from + d * along + side * (o * s);
+                if (!clear(from, mid) || !clear(mid, to)) continue;
+                const float l = glm::distance(from, mid) + glm::distance(mid, to);
+                if (l < bestLen - 1e-3f) bestLen = l, best = {mid, to};
+            }
+    if (!best.empty()) return best;
+    // Two corners: out sideways, along, and back in.
+    for (float o : offsets)
+        for (float s : {first, -first}) {
+            const glm::vec3 a = from + side * (o * s), b = to + side * (o * s);
+            if (clear(from, a) && clear(a, b) && clear(b, to)) return {a, b, to};
+        }
+    return {to};  // nothing clear: walk straight and let the stumble teach the next attempt
+}
+
+void Autoplay::track_level() {
+    const int loads = engine_.scenes().loads_completed();
+    if (loads != loads_seen_) {
+        loads_seen_ = loads;
+        level_start_ = pf::Time::time();
+        result_noted_ = false;
+        phase_ = Phase::Idle;
+        stroke_.clear();
+        settle_ = screen_wait_ = same_start_ = attempts_ = 0;
+    }
+    GameManager* gm = GameManager::instance;
+    const State s = Tarsel::StateManager::currentState;
+    if (!gm || result_noted_ || !gm->Finished || (s != State::EndGame && s != State::Revive)) return;
+    result_noted_ = true;
+    AutoplayLevelResult r;
+    r.level = Tarsel::LevelManager::OverallLevel();
+    r.type = type_name(gm->LevelType);
+    r.won = gm->LevelWon;
+    r.seconds = pf::Time::time() - level_start_;
+    r.coins = Tarsel::CurrencyManager::Coins();
+    results_.push_back(r);
+}
+
+bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
+    // Wait a moment on each screen, as a person reads it.
+    if (++screen_wait_ < 30) return false;
+    const State s = State(state);
+    const char* prefer = s == State::LevelMap ? "play"
+                         : s == State::Revive  ? "retry"
+                         : s == State::EndGame ? "next"
+                                               : "start";
+    glm::vec2 at(0), fallback(0);
+    bool found = false, any = false;
+    for (pf::ui::Button* b : engine_.world().find_objects_of_type<pf::ui::Button>()) {
+        glm::vec2 p;
+        if (!button_point(*b, p)) continue;
+        if (!any) fallback = p, any = true;
+        if (!found && name_has(b->object(), prefer)) at = p, found = true;
+    }
+    if (!found && !any) {
+        // No reachable button: tap the middle of the screen (the start screen covers it).
+        if (s != State::PreGame) return false;
+        fallback = {pf::Input::screen_width() * 0.5f, pf::Input::screen_height() * 0.5f};
+    }
+    last_pos_ = found ? at : fallback;
+    out.push_back({pf::PointerEvent::Kind::Down, last_pos_});
+    phase_ = Phase::Tapping;
+    screen_wait_ = 0;
+    return true;
+}
+
+void Autoplay::play(std::vector<pf::PointerEvent>& out) {
+    pf::World& w = engine_.world();
+    Player* hero = w.find_object_of_type<Player>();
+    pf::Camera* cam = pf::Camera::main();
+    if (!hero || !cam) return;
+    if (phase_ == Phase::Drawing) {
+        const glm::vec2 screen(pf::Input::screen_width(), pf::Input::screen_height());
+        if (stroke_next_ < stroke_.size()) {
+            glm::vec3 p = cam->WorldToScreenPoint(stroke_[stroke_next_++]);
+            glm::vec2 px = glm::clamp(glm::vec2(p), glm::vec2(2), screen - glm::vec2(2));
+            if (p.z <= 0) px = last_pos_;
+            last_pos_ = px;
+            out.push_back({pf::PointerEvent::Kind::Move, px});
+        } else {
+            out.push_back({pf::PointerEvent::Kind::Up, last_pos_});
+            phase_ = Phase::Released;
+        }
+        return;
+    }
+    const bool ready = !hero->IsMoving && !hero->IsBusy && !hero->BurstInEffect() && !hero->Finished() &&
+                       hero->object().active_in_hierarchy();
+    if (!ready) {
+        settle_ = 0;
+        phase_ = Phase::Idle;
+        return;
+    }
+    if (++settle_ < kSettleFrames) return;
+
+    // Where to: the nearest living enemy, else the open exit.
+    const glm::vec3 from = hero->transform().position();
+    glm::vec3 goal(0);
+    float best = 1e30f;
+    bool enemyGoal = false, have = false;
+    for (Enemy* e : w.find_objects_of_type<Enemy>()) {
+        if (e->IsDead || e->DisableExecution) continue;
+        const float d = glm::distance(from, e->transform().position());
+        if (d < best) best = d, goal = e->transform().position(), have = enemyGoal = true;
+    }
+    if (!have)
+        for (EndTrigger* t : w.find_objects_of_type<EndTrigger>(true)) {
+            auto* c = t->get_component<pf::Collider>();
+            if (!c || !c->enabled()) continue;
+            goal = t->transform().position();
+            have = true;
+            break;
+        }
+    if (!have) return;
+
+    if (glm::distance(from, last_start_) < 0.3f)
+        ++same_start_;
+    else
+        same_start_ = 0;
+    last_start_ = from;
+    std::vector<glm::vec3> corners = plan_path(from, goal, attempts_++ + same_start_);
+    if (enemyGoal) {
+        // Stop short of the enemy itself: the burst starts well before.
+        glm::vec3& last = corners.back();
+        const glm::vec3 prev = corners.size() > 1 ? corners[corners.size() - 2] : from;
+        glm::vec3 d = last - prev;
+        d.y = 0;
+        const float l = glm::length(d);
+        if (l > 1.5f) last -= d / l * 1.2f;
+    } else {
+        // Run through the exit.
+        glm::vec3 d = corners.back() - from;
+        d.y = 0;
+        if (glm::length(d) > 1e-3f) corners.back() += glm::normalize(d) * 1.0f;
+    }
+    stroke_.clear();
+    glm::vec3 at = from;
+    for (glm::vec3 c : corners) {
+        c.y = from.y;
+        const float l = glm::distance(at, c);
+        const int n = std::max(1, int(std::ceil(l / kStrokeStep)));
+        for (int i = 1; i <= n; ++i) stroke_.push_back(at + (c - at) * (float(i) / float(n)));
+        at = c;
+    }
+    stroke_next_ = 0;
+    const glm::vec3 p = cam->WorldToScreenPoint(from);
+    last_pos_ = glm::vec2(p);
+    out.push_back({pf::PointerEvent::Kind::Down, last_pos_});
+    phase_ = Phase::Drawing;
+    settle_ = 0;
+}
+
+void Autoplay::poll(int64_t, std::vector<pf::PointerEvent>& out) {
+    track_level();
+    if (phase_ == Phase::Tapping) {
+        out.push_back({pf::PointerEvent::Kind::Up, last_pos_});
+        phase_ = Phase::Idle;
+        return;
+    }
+    const State s = Tarsel::StateManager::currentState;
+    switch (s) {
+        case State::LevelMap:
+        case State::PreGame:
+        case State::EndGame:
+        case State::Revive:
+            if (phase_ == Phase::Drawing) {
+                out.push_back({pf::PointerEvent::Kind::Up, last_pos_});
+                phase_ = Phase::Idle;
+                return;
+            }
+            tap_button(out, int(s));
+            return;
+        case State::Game:
+            screen_wait_ = 0;
+            play(out);
+            return;
+        default:
+            screen_wait_ = 0;
+            return;
+    }
+}
