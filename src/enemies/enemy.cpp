@@ -37,7 +37,8 @@ void Enemy::Start() {
 #endif
     _smr = object().get_component_in_children<pf::SkinnedMeshRenderer>(true);
 #ifdef PS_HAS_VISION_CONE
-    if (auto* cone = object().get_component_in_children<::VisionCone>(true)) VisionCone = &cone->object();
+    if (auto* cone = object().get_component_in_children<::VisionCone>(true))
+        VisionCone = &cone->object();
 #endif
     if (TriggerMinigame)
         if (auto* fx = MinigameFX.get()) fx->set_active(true);
@@ -92,13 +93,15 @@ void Enemy::Ragdoll(glm::vec3 dir, float multiplier) {
             if (auto* smr = _smr.get()) {
                 smr->draw_mesh();  // makes the authored primitive if it has not been drawn yet
                 mesh = smr->sharedMesh;
-                if (const pf::render::Material* m = smr->material()) mat = std::make_shared<pf::render::Material>(*m);
+                if (const pf::render::Material* m = smr->material())
+                    mat = std::make_shared<pf::render::Material>(*m);
             }
             const pf::Object* glasses = sunglasses.get();
-            ragdoll->Init({dir.x, 0, dir.z}, mesh, mat, glasses && glasses->active_self(), multiplier);
+            ragdoll->Init({dir.x, 0, dir.z}, mesh, mat, glasses && glasses->active_self(),
+                          multiplier);
         } else {
-            pf::log_warning("ragdoll template '" + ragdollPrefab.name + "' of enemy '" + object().name() +
-                            "' has no EnemyRagdoll");
+            pf::log_warning("ragdoll template '" + ragdollPrefab.name + "' of enemy '" +
+                            object().name() + "' has no EnemyRagdoll");
         }
     } else {
         pf::log_warning("enemy '" + object().name() + "' has no ragdollPrefab template");
@@ -113,7 +116,9 @@ void Enemy::Alert(bool) {
     alertIcon->set_active(true);
 }
 
-void Enemy::BurstStarted() { _burstInProgress = true; }
+void Enemy::BurstStarted() {
+    _burstInProgress = true;
+}
 
 void Enemy::EnableMoneyObjs() {
     for (auto& m : moneyObjs)
@@ -131,7 +136,8 @@ void Enemy::SpawnMoney() {
     const int count = hi > lo ? pf::Random::range(lo, hi + 1) : lo;
     if (count <= 0) return;
     if (!moneyPrefab) {
-        pf::log_warning("enemy '" + object().name() + "' drops money but has no moneyPrefab template");
+        pf::log_warning("enemy '" + object().name() +
+                        "' drops money but has no moneyPrefab template");
         return;
     }
     pf::InstantiateOptions options;
@@ -172,5 +178,7 @@ const pf::ComponentRegistrar<Enemy> enemy_type("Enemy", [](pf::TypeBuilder<Enemy
         .operation("SpawnMoney", &Enemy::SpawnMoney)
         .operation("Attacked", &Enemy::Attacked);
 });
-const pf::EnumRegistrar<EnemyMovement> movement_type({{"STATIONARY", 0}, {"WALKING", 1}, {"RUNNING", 2}});
+const pf::EnumRegistrar<EnemyMovement> movement_type({{"STATIONARY", 0},
+                                                      {"WALKING", 1},
+                                                      {"RUNNING", 2}});
 }  // namespace

@@ -21,24 +21,24 @@ class Material;
 class Enemy : public Hittable {
 public:
     // Authored in the level.
-    pf::Ref<pf::Object> sunglasses;            // shown or hidden on the ragdoll as on the enemy
-    pf::TemplateRef ExecutionPrefab;           // empty: the runner fires a burst instead
+    pf::Ref<pf::Object> sunglasses;   // shown or hidden on the ragdoll as on the enemy
+    pf::TemplateRef ExecutionPrefab;  // empty: the runner fires a burst instead
     bool DisableVisionCone = false;
     bool ForcePlayExecution = false;
     bool EnableExecutionCamera = false;
     bool EnableFreezeFrameCamera = false;
-    bool DisableExecution = false;             // the runner never attacks this enemy
-    pf::TemplateRef fixedBloodParticles;       // spawned on every hit
-    pf::TemplateRef ragdollPrefab;             // carries EnemyRagdoll
+    bool DisableExecution = false;               // the runner never attacks this enemy
+    pf::TemplateRef fixedBloodParticles;         // spawned on every hit
+    pf::TemplateRef ragdollPrefab;               // carries EnemyRagdoll
     std::vector<pf::Ref<pf::Object>> moneyObjs;  // hidden at start, shown by EnableMoneyObjs
     bool TriggerMinigame = false;
     pf::Ref<pf::Object> MinigameFX;
-    float ExecutionRotationSpeed = 20;         // per second, on a 0-to-1 turn
-    pf::TemplateRef moneyPrefab;               // one DroppedItem
-    int minMoneyOnDeath = 0;                   // inclusive range of dropped items
+    float ExecutionRotationSpeed = 20;  // per second, on a 0-to-1 turn
+    pf::TemplateRef moneyPrefab;        // one DroppedItem
+    int minMoneyOnDeath = 0;            // inclusive range of dropped items
     int maxMoneyOnDeath = 0;
-    pf::Ref<pf::Object> alertIcon;             // may be empty
-    pf::Ref<pf::Object> VisionCone;            // found among the children at start
+    pf::Ref<pf::Object> alertIcon;   // may be empty
+    pf::Ref<pf::Object> VisionCone;  // found among the children at start
 
     // The body's material (the renderer's own copy), null without a body renderer.
     pf::render::Material* Mat() const;

@@ -21,14 +21,14 @@ class SkinnedMeshRenderer;
 
 class EnemyRagdoll : public pf::Behaviour {
 public:
-    float minForce = 0;                   // launch speed range
+    float minForce = 0;  // launch speed range
     float maxForce = 0;
-    pf::Ref<pf::Rigidbody> forcePoint;    // the limb that is pushed
-    float destructibleDamage = 3;         // given to every RagdollPart
-    float customGravity = -20;            // given to every CustomGravity
+    pf::Ref<pf::Rigidbody> forcePoint;  // the limb that is pushed
+    float destructibleDamage = 3;       // given to every RagdollPart
+    float customGravity = -20;          // given to every CustomGravity
     float flashDuration = 0.025f;
     pf::AssetRef<pf::render::Material> whiteMat;  // empty: no flash
-    pf::Ref<pf::Object> bloodParticles;   // shown at start
+    pf::Ref<pf::Object> bloodParticles;           // shown at start
     pf::Ref<pf::Object> sunglasses;
 
     // Dresses the ragdoll in `mesh` and `mat` and launches `forcePoint` with a velocity change

@@ -28,7 +28,9 @@ void HealthBillboardManager::TakeOriginals() {
     }
 }
 
-void HealthBillboardManager::Awake() { TakeOriginals(); }
+void HealthBillboardManager::Awake() {
+    TakeOriginals();
+}
 
 void HealthBillboardManager::Start() {
     // The bar starts hidden, unless a hit already showed it before its first frame.

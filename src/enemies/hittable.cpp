@@ -15,8 +15,8 @@ void Hittable::Start() {
     options.world_position_stays = true;
     pf::Object* bar = pf::instantiate(object().world(), *healthBarPrefab.get(), options);
     if (!bar) {
-        pf::log_warning("health bar template '" + healthBarPrefab.name + "' could not be made for '" +
-                        object().name() + "'");
+        pf::log_warning("health bar template '" + healthBarPrefab.name +
+                        "' could not be made for '" + object().name() + "'");
         return;
     }
     _hud = bar;
@@ -36,7 +36,8 @@ void Hittable::TakeDamage(glm::vec3 dir, int dmg) {
     if (_hud) {
         if (auto* ui = _healthUI.get()) ui->SetVisible();
         if (auto* fill = _healthBar.get())
-            fill->fill_amount = maxHP != 0 ? static_cast<float>(HP) / static_cast<float>(maxHP) : 0.0f;
+            fill->fill_amount =
+                maxHP != 0 ? static_cast<float>(HP) / static_cast<float>(maxHP) : 0.0f;
     }
 }
 
@@ -47,12 +48,13 @@ void Hittable::Die(glm::vec3) {
 }
 
 void Hittable::RegisterType() {
-    static const pf::ComponentRegistrar<Hittable> hittable_type("Hittable", [](pf::TypeBuilder<Hittable>& t) {
-        t.field("maxHP", &Hittable::maxHP)
-            .field("healthBarPrefab", &Hittable::healthBarPrefab)
-            .field("HP", &Hittable::HP)
-            .field("IsDead", &Hittable::IsDead);
-    });
+    static const pf::ComponentRegistrar<Hittable> hittable_type(
+        "Hittable", [](pf::TypeBuilder<Hittable>& t) {
+            t.field("maxHP", &Hittable::maxHP)
+                .field("healthBarPrefab", &Hittable::healthBarPrefab)
+                .field("HP", &Hittable::HP)
+                .field("IsDead", &Hittable::IsDead);
+        });
 }
 
 namespace {

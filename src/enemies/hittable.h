@@ -25,9 +25,9 @@ public:
     // The damage of executions, headshots and the final bullet: kills whatever it hits.
     static constexpr int InstantKill = INT_MAX;
 
-    int maxHP = 1;                      // authored
-    pf::TemplateRef healthBarPrefab;    // authored, may be empty: no health bar
-    int HP = 0;                         // may fall below zero
+    int maxHP = 1;                    // authored
+    pf::TemplateRef healthBarPrefab;  // authored, may be empty: no health bar
+    int HP = 0;                       // may fall below zero
     bool IsDead = false;
 
     // Start-up: full hit points and the health bar made under this object.
@@ -48,7 +48,7 @@ protected:
     // Reached only through TakeDamage; sets IsDead once and removes the health bar.
     virtual void Die(glm::vec3 dir);
 
-    pf::Ref<pf::Object> _hud;               // the instantiated health bar
-    pf::Ref<pf::ui::Image> _healthBar;      // its fill image (child "Bar")
+    pf::Ref<pf::Object> _hud;           // the instantiated health bar
+    pf::Ref<pf::ui::Image> _healthBar;  // its fill image (child "Bar")
     pf::Ref<HealthBillboardManager> _healthUI;
 };

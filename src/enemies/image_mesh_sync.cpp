@@ -15,8 +15,10 @@ void ImageMeshSync::LateUpdate() {
     auto* image = object().get_component<pf::ui::Image>();
     auto* renderer = object().get_component<pf::MeshRenderer>();
     if (!image || !renderer) return;
-    if (pf::render::Material* m = renderer->material(); m && m->color() != image->color) m->set_color(image->color);
-    if (image->type == pf::ui::ImageType::Filled && image->fill_method == pf::ui::FillMethod::Horizontal) {
+    if (pf::render::Material* m = renderer->material(); m && m->color() != image->color)
+        m->set_color(image->color);
+    if (image->type == pf::ui::ImageType::Filled &&
+        image->fill_method == pf::ui::FillMethod::Horizontal) {
         const float f = glm::clamp(image->fill_amount, 0.0f, 1.0f);
         transform().set_local_scale({_scale.x * f, _scale.y, _scale.z});
         transform().set_local_position(_position - glm::vec3(_scale.x * (1 - f) / 2, 0, 0));

@@ -7,7 +7,9 @@
 void RagdollPart::OnCollisionEnter(const pf::Collision&) {}
 
 namespace {
-const pf::ComponentRegistrar<RagdollPart> part_type("RagdollPart", [](pf::TypeBuilder<RagdollPart>& t) {
-    t.field("breakableDamage", &RagdollPart::breakableDamage);
-});
+const pf::ComponentRegistrar<RagdollPart> part_type("RagdollPart",
+                                                    [](pf::TypeBuilder<RagdollPart>& t) {
+                                                        t.field("breakableDamage",
+                                                                &RagdollPart::breakableDamage);
+                                                    });
 }  // namespace

@@ -5,7 +5,9 @@
 #include "platform/core/world.h"
 #include "platform/routine/waits.h"
 
-void TimedDestroy::Start() { StartRoutine(Countdown()); }
+void TimedDestroy::Start() {
+    StartRoutine(Countdown());
+}
 
 pf::Routine TimedDestroy::Countdown() {
     if (delay > 0) co_await pf::WaitSeconds(delay);
@@ -13,7 +15,8 @@ pf::Routine TimedDestroy::Countdown() {
 }
 
 namespace {
-const pf::ComponentRegistrar<TimedDestroy> timed_type("TimedDestroy", [](pf::TypeBuilder<TimedDestroy>& t) {
-    t.field("delay", &TimedDestroy::delay);
-});
+const pf::ComponentRegistrar<TimedDestroy> timed_type("TimedDestroy",
+                                                      [](pf::TypeBuilder<TimedDestroy>& t) {
+                                                          t.field("delay", &TimedDestroy::delay);
+                                                      });
 }  // namespace

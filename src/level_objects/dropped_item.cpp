@@ -42,10 +42,11 @@ void DroppedItem::Update() {
 }
 
 namespace {
-const pf::ComponentRegistrar<DroppedItem> dropped_type("DroppedItem", [](pf::TypeBuilder<DroppedItem>& t) {
-    t.field("rotationSpeed", &DroppedItem::rotationSpeed)
-        .field("spawnHeight", &DroppedItem::spawnHeight)
-        .field("tweenSpeed", &DroppedItem::tweenSpeed)
-        .field("tweenHeightPeak", &DroppedItem::tweenHeightPeak);
-});
+const pf::ComponentRegistrar<DroppedItem> dropped_type(
+    "DroppedItem", [](pf::TypeBuilder<DroppedItem>& t) {
+        t.field("rotationSpeed", &DroppedItem::rotationSpeed)
+            .field("spawnHeight", &DroppedItem::spawnHeight)
+            .field("tweenSpeed", &DroppedItem::tweenSpeed)
+            .field("tweenHeightPeak", &DroppedItem::tweenHeightPeak);
+    });
 }  // namespace

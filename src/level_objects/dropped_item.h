@@ -9,10 +9,10 @@
 
 class DroppedItem : public pf::Behaviour {
 public:
-    float rotationSpeed = 180;   // spin about its own up axis, degrees/s
-    float spawnHeight = 0.5f;    // raise before a random hop
-    float tweenSpeed = 2;        // 1/s: the hop lasts 1/tweenSpeed seconds
-    float tweenHeightPeak = 1;   // height of the curve's control point
+    float rotationSpeed = 180;  // spin about its own up axis, degrees/s
+    float spawnHeight = 0.5f;   // raise before a random hop
+    float tweenSpeed = 2;       // 1/s: the hop lasts 1/tweenSpeed seconds
+    float tweenHeightPeak = 1;  // height of the curve's control point
 
     // Starts the hop towards `targetPos`; the zero vector means a random horizontal spot one
     // metre away from the raised position.

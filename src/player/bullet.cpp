@@ -14,7 +14,9 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/time/time.h"
 
-void Bullet::Awake() { _rb = object().get_component<pf::Rigidbody>(); }
+void Bullet::Awake() {
+    _rb = object().get_component<pf::Rigidbody>();
+}
 
 void Bullet::FixedUpdate() {
     if (Speed <= 0) return;
@@ -61,6 +63,8 @@ void Bullet::Hit(pf::Collider& other) {
 
 namespace {
 const pf::ComponentRegistrar<Bullet> bullet_type("Bullet", [](pf::TypeBuilder<Bullet>& t) {
-    t.field("impactMark", &Bullet::impactMark).field("wallLM", &Bullet::wallLM).field("Speed", &Bullet::Speed);
+    t.field("impactMark", &Bullet::impactMark)
+        .field("wallLM", &Bullet::wallLM)
+        .field("Speed", &Bullet::Speed);
 });
 }  // namespace

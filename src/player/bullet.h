@@ -16,9 +16,9 @@ class Rigidbody;
 
 class Bullet : public pf::Behaviour {
 public:
-    pf::TemplateRef impactMark;   // bullet hole
-    uint32_t wallLM = 1;          // layer mask of surfaces that receive marks
-    float Speed = 0;              // set by the shooter right after instantiation
+    pf::TemplateRef impactMark;  // bullet hole
+    uint32_t wallLM = 1;         // layer mask of surfaces that receive marks
+    float Speed = 0;             // set by the shooter right after instantiation
 
     void Awake() override;
     void FixedUpdate() override;

@@ -1,7 +1,7 @@
 #include "voxel/mesh_grid.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstring>
 
 namespace voxel {
@@ -317,15 +317,24 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
         uniform_ = std::memcmp(&colors_[i], &first, sizeof first) == 0;
     keyed_ = false;
     if (!uniform_) {
+        static const auto kLattice = [] {
+            std::array<float, 256> t{};
+            for (int k = 0; k < 256; ++k) t[k] = static_cast<float>(k) / 255.0f;
+            return t;
+        }();
         keys_.resize(colors_.size());
         keyed_ = true;
         for (std::size_t i = 0; i < colors_.size() && keyed_; ++i) {
             std::uint32_t key = 0;
             for (int c = 0; c < 4 && keyed_; ++c) {
                 const float v = colors_[i][c];
-                const float k = std::nearbyint(v * 255.0f);
-                keyed_ = k >= 0.0f && k <= 255.0f && static_cast<float>(k) / 255.0f == v;
-                key |= static_cast<std::uint32_t>(keyed_ ? k : 0.0f) << (8 * c);
+                if (!(v >= 0.0f && v <= 1.0f)) {  // NaN and out-of-range channels too
+                    keyed_ = false;
+                    break;
+                }
+                const auto k = static_cast<std::uint32_t>(v * 255.0f + 0.5f);
+                keyed_ = kLattice[k] == v;
+                key |= k << (8 * c);
             }
             keys_[i] = key;
         }

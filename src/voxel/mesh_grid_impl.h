@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace voxel {
 
@@ -46,6 +47,16 @@ inline int RunLength(const std::uint64_t* row, int i, int limit) {
         if (run < avail) break;
     }
     return std::min(n, limit - i);
+}
+
+// A 32-bit value kept in 64-bit scratch words (byte access, so no aliasing questions).
+inline void PutU32(std::uint64_t* base, std::size_t n, std::uint32_t v) {
+    std::memcpy(reinterpret_cast<unsigned char*>(base) + 4 * n, &v, 4);
+}
+inline std::uint32_t GetU32(const std::uint64_t* base, std::size_t n) {
+    std::uint32_t v;
+    std::memcpy(&v, reinterpret_cast<const unsigned char*>(base) + 4 * n, 4);
+    return v;
 }
 
 }  // namespace bits
@@ -128,24 +139,25 @@ void MeshGrid::MergeMaskKeyed(int d, int s, int cellPlane, int normal, int rowFr
     const int U = size_[(d + 1) % 3], V = size_[(d + 2) % 3];
     const int Wu = words_[d];
     const std::size_t rowWords = static_cast<std::size_t>(V) * Wu;
-    std::uint64_t* right = work;            // bit i of row j: cells i and i + 1 match
-    std::uint64_t* up = work + rowWords;    // bit i of row j: cells (i, j) and (i, j + 1) match
-    auto* slots = reinterpret_cast<std::uint32_t*>(work + 2 * rowWords);  // per mask cell
+    std::uint64_t* right = work;          // bit i of row j: cells i and i + 1 match
+    std::uint64_t* up = work + rowWords;  // bit i of row j: cells (i, j) and (i, j + 1) match
+    std::uint64_t* slots = work + 2 * rowWords;  // colour slot per mask cell, 32 bits each
     const std::uint32_t* keys = keys_.data();
     // Colour slots of every face, then the two equality masks from the faces as they stand.
     for (int j = rowFrom; j < rowTo; ++j) {
         const std::uint64_t* row = mask + static_cast<std::size_t>(j) * Wu;
-        std::uint32_t* rowSlots = slots + static_cast<std::size_t>(j) * U;
+        const std::size_t rowBase = static_cast<std::size_t>(j) * U;
         for (int w = 0; w < Wu; ++w)
             for (std::uint64_t b = row[w]; b; b &= b - 1) {
                 const int i = w * 64 + std::countr_zero(b);
-                rowSlots[i] = SlotOnPlane(d, cellPlane, i, j);
+                bits::PutU32(slots, rowBase + i, SlotOnPlane(d, cellPlane, i, j));
             }
     }
     for (int j = rowFrom; j < rowTo; ++j) {
         const std::uint64_t* row = mask + static_cast<std::size_t>(j) * Wu;
         const std::uint64_t* above = j + 1 < rowTo ? row + Wu : nullptr;
-        const std::uint32_t* rowSlots = slots + static_cast<std::size_t>(j) * U;
+        const std::size_t rowBase = static_cast<std::size_t>(j) * U;
+        const auto key = [&](std::size_t n) { return keys[bits::GetU32(slots, n)]; };
         std::uint64_t* r = right + static_cast<std::size_t>(j) * Wu;
         std::uint64_t* u = up + static_cast<std::size_t>(j) * Wu;
         for (int w = 0; w < Wu; ++w) {
@@ -153,12 +165,12 @@ void MeshGrid::MergeMaskKeyed(int d, int s, int cellPlane, int normal, int rowFr
             std::uint64_t rb = 0, ub = 0;
             for (std::uint64_t b = row[w] & nextBits; b; b &= b - 1) {
                 const int k = std::countr_zero(b), i = w * 64 + k;
-                if (keys[rowSlots[i]] == keys[rowSlots[i + 1]]) rb |= 1ull << k;
+                if (key(rowBase + i) == key(rowBase + i + 1)) rb |= 1ull << k;
             }
             if (above)
                 for (std::uint64_t b = row[w] & above[w]; b; b &= b - 1) {
                     const int k = std::countr_zero(b), i = w * 64 + k;
-                    if (keys[rowSlots[i]] == keys[rowSlots[i + U]]) ub |= 1ull << k;
+                    if (key(rowBase + i) == key(rowBase + i + U)) ub |= 1ull << k;
                 }
             r[w] = rb;
             u[w] = ub;
@@ -182,8 +194,8 @@ void MeshGrid::MergeMaskKeyed(int d, int s, int cellPlane, int normal, int rowFr
                     if (!bits::AllSet(next, i, width) || !bits::AllSet(below, i, width)) break;
                     bits::Clear(next, i, width);
                 }
-                emit(i, j, width, height, slots[static_cast<std::size_t>(j) * U + i], s + 1, d,
-                     normal);
+                emit(i, j, width, height, bits::GetU32(slots, static_cast<std::size_t>(j) * U + i),
+                     s + 1, d, normal);
             }
         }
     }

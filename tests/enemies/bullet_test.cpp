@@ -1,9 +1,9 @@
 // Bullets: they fly, hurt what has hit points, mark walls and go on first contact.
+#include "player/bullet.h"
+#include "enemies/enemy_ragdoll.h"
 #include "enemy_fixture.h"
 #include "platform/content/type_registry.h"
-#include "enemies/enemy_ragdoll.h"
 #include "platform/physics/collider.h"
-#include "player/bullet.h"
 
 struct ImpactMarker : pf::Behaviour {};
 namespace {
@@ -17,7 +17,8 @@ class BulletTest : public EnemyTest {
 protected:
     void SetUp() override {
         EnemyTest::SetUp();
-        files["templates/t/mark.json"] = R"({"name": "Mark", "components": [{"type": "ImpactMarker"}]})";
+        files["templates/t/mark.json"] =
+            R"({"name": "Mark", "components": [{"type": "ImpactMarker"}]})";
         files["templates/t/bullet.json"] = R"({"name": "Bullet", "components": [
             {"type": "Rigidbody", "useGravity": false, "collisionDetectionMode": 1},
             {"type": "SphereCollider", "radius": 0.05, "isTrigger": true},

@@ -5,9 +5,12 @@
 #include "enemies/health_billboard_manager.h"
 #include "enemy_fixture.h"
 #include "level_objects/dropped_item.h"
+#include "platform/animation/animation_system.h"
 #include "platform/animation/animator.h"
 #include "platform/graphics/mesh_renderer.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/image.h"
 #include "player/bullet.h"
 
 namespace enemy_testing {
@@ -15,6 +18,18 @@ namespace {
 
 class ContentTest : public EnemyTest {
 protected:
+    void SetUp() override {
+        EnemyTest::SetUp();
+        animation = std::make_unique<pf::AnimationSystem>();
+        engine->add_system(animation.get());
+    }
+    void TearDown() override {
+        world().destroy_all(false);
+        engine->remove_system(animation.get());
+        animation.reset();
+        EnemyTest::TearDown();
+    }
+    std::unique_ptr<pf::AnimationSystem> animation;
     pf::Object* make(const std::string& name, glm::vec3 at = {0, 0, 0}) {
         pf::LoadContext ctx(name);
         auto t = pf::load_template(name, ctx);

@@ -18,7 +18,8 @@
 
 namespace enemy_testing {
 
-inline const char* kBar = R"({"name": "Health Bar", "components": [{"type": "HealthBillboardManager"}],
+inline const char* kBar =
+    R"({"name": "Health Bar", "components": [{"type": "HealthBillboardManager"}],
   "children": [
     {"name": "HUD", "components": [{"type": "Image", "color": "#FFFFFFFF"}]},
     {"name": "Bar BG", "components": [{"type": "Image", "color": "#202020FF"}]},
@@ -42,21 +43,24 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         // Fixture files first, then the game's own data folder (shaders, real templates).
-        pf::set_content_reader([this](const std::string& path, std::string& error) -> std::optional<std::string> {
-            if (auto it = files.find(path); it != files.end()) return it->second;
-            std::ifstream in("data/" + path, std::ios::binary);
-            if (!in) {
-                error = "no file \"" + path + "\"";
-                return std::nullopt;
-            }
-            return std::string(std::istreambuf_iterator<char>(in), {});
-        });
+        pf::set_content_reader(
+            [this](const std::string& path, std::string& error) -> std::optional<std::string> {
+                if (auto it = files.find(path); it != files.end()) return it->second;
+                std::ifstream in("data/" + path, std::ios::binary);
+                if (!in) {
+                    error = "no file \"" + path + "\"";
+                    return std::nullopt;
+                }
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            });
         physics = std::make_unique<pf::PhysicsSystem>();
         engine->add_system(physics.get());
         files["materials/white.json"] = R"({"shader": "lit", "color": "#FFFFFF"})";
         files["materials/red.json"] = R"({"shader": "lit", "color": "#FF0000"})";
-        files["templates/t/blood.json"] = R"({"name": "Blood", "components": [{"type": "BloodMarker"}]})";
-        files["templates/t/money.json"] = R"({"name": "Money", "components": [{"type": "DroppedItem", "tweenSpeed": 2}]})";
+        files["templates/t/blood.json"] =
+            R"({"name": "Blood", "components": [{"type": "BloodMarker"}]})";
+        files["templates/t/money.json"] =
+            R"({"name": "Money", "components": [{"type": "DroppedItem", "tweenSpeed": 2}]})";
         files["templates/t/bar.json"] = kBar;
         files["templates/t/ragdoll.json"] = kRagdoll;
         // The kill counter: a game manager that never wakes (its object stays inactive).
@@ -75,7 +79,7 @@ protected:
 
     // An enemy with the test templates; `extra` adds fields to its Enemy entry.
     Enemy* make_enemy(const std::string& extra = "", glm::vec3 position = {0, 0, 0}) {
-        const std::string name = "templates/t/enemy" + std::to_string(++made_) ;
+        const std::string name = "templates/t/enemy" + std::to_string(++made_);
         files[name + ".json"] = R"({"name": "Enemy", "components": [
             {"type": "Enemy", "maxHP": 3, "fixedBloodParticles": "templates/t/blood",
              "ragdollPrefab": "templates/t/ragdoll", "moneyPrefab": "templates/t/money",

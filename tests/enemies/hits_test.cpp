@@ -25,9 +25,9 @@ TEST_F(EnemyTest, DamageUpToTheRemainingHitPointsKillsOnceAndReportsOneKill) {
         int hp;
     };
     const Case cases[] = {
-        {3, {1, 1}, false, 1},         // survives
-        {3, {1, 2}, true, 0},          // exactly the remaining hit points
-        {3, {INT_MAX}, true, 3 - INT_MAX},  // the instant kill; hit points stay negative
+        {3, {1, 1}, false, 1},                       // survives
+        {3, {1, 2}, true, 0},                        // exactly the remaining hit points
+        {3, {INT_MAX}, true, 3 - INT_MAX},           // the instant kill; hit points stay negative
         {1, {INT_MAX, INT_MAX}, true, 1 - INT_MAX},  // a hit on the dead changes nothing
         {5, {7}, true, -2},
     };
@@ -149,7 +149,8 @@ TEST_F(EnemyTest, AlertShowsTheIconOnceAndNeedsAnIcon) {
 }
 
 TEST_F(EnemyTest, MoneyPropsAndMinigameMarkerFollowTheirOperations) {
-    Enemy* e = make_enemy("\"moneyObjs\": [\"Model/Body\"], \"TriggerMinigame\": true, \"MinigameFX\": \"Alert\"");
+    Enemy* e = make_enemy(
+        "\"moneyObjs\": [\"Model/Body\"], \"TriggerMinigame\": true, \"MinigameFX\": \"Alert\"");
     engine->step();
     pf::Object* money = e->moneyObjs[0].get();
     EXPECT_FALSE(money->active_self());

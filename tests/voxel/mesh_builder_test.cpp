@@ -101,7 +101,8 @@ const Kind kAllKinds[] = {Kind::Safe, Kind::Normal, Kind::NormalParallel, Kind::
 bool SameArrays(const VoxelMesh& a, const VoxelMesh& b) {
     return a.vertices == b.vertices && a.triangles == b.triangles && a.uvs == b.uvs &&
            a.colors.size() == b.colors.size() &&
-           std::memcmp(a.colors.data(), b.colors.data(), a.colors.size() * sizeof(glm::vec4)) == 0;
+           (a.colors.empty() || std::memcmp(a.colors.data(), b.colors.data(),
+                                            a.colors.size() * sizeof(glm::vec4)) == 0);
 }
 
 // Same set of quads as the textbook mesher, and the very same arrays from every builder and

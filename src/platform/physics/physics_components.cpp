@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "platform/content/type_registry.h"
 #include "platform/core/behaviour.h"
@@ -31,6 +33,39 @@ bool same_pose(const physics::Pose& a, const physics::Pose& b) {
 Collider* collider_of(physics::ColliderId id) {
     physics::World* w = world();
     return w ? static_cast<Collider*>(w->user(id)) : nullptr;
+}
+
+// Game values reach the world only when they are numbers: a NaN or infinity in a velocity, force
+// or query would spread through the solver or broadphase. A bad value is logged at the call that
+// brought it, naming the call (and the object), and the call does nothing.
+bool is_finite(float v) { return std::isfinite(v); }
+bool is_finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool is_finite(glm::quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+void log_not_finite(const char* call, const Object* owner, const char* what) {
+    std::string text = call;
+    if (owner) text += " on \"" + owner->name() + "\"";
+    text += ": ";
+    text += what;
+    text += " is not finite";
+    log_error(text);
+}
+
+template <typename T>
+bool check(const char* call, const Object* owner, const char* what, const T& v) {
+    if (is_finite(v)) return true;
+    log_not_finite(call, owner, what);
+    return false;
+}
+
+// A query's reach: any number up to +infinity (the default, no limit); NaN and -infinity are bad.
+bool check_reach(const char* call, float max_distance) {
+    if (!std::isnan(max_distance) && max_distance != -std::numeric_limits<float>::infinity())
+        return true;
+    log_error(std::string(call) + ": max distance is not a number up to infinity");
+    return false;
 }
 
 }  // namespace
@@ -198,6 +233,7 @@ glm::vec3 Rigidbody::velocity() const {
     return w->velocity(body_);
 }
 void Rigidbody::set_velocity(glm::vec3 v) {
+    if (!check("Rigidbody.set_velocity", &object(), "velocity", v)) return;
     PF_BODY_OR();
     w->set_velocity(body_, v);
 }
@@ -206,6 +242,7 @@ glm::vec3 Rigidbody::angular_velocity() const {
     return w->angular_velocity(body_);
 }
 void Rigidbody::set_angular_velocity(glm::vec3 v) {
+    if (!check("Rigidbody.set_angular_velocity", &object(), "angular velocity", v)) return;
     PF_BODY_OR();
     w->set_angular_velocity(body_, v);
 }
@@ -225,11 +262,13 @@ void Rigidbody::set_use_gravity(bool g) {
     w->set_use_gravity(body_, g);
 }
 void Rigidbody::set_mass(float m) {
+    if (!check("Rigidbody.set_mass", &object(), "mass", m)) return;
     mass = m;
     PF_BODY_OR();
     w->set_mass(body_, m);
 }
 void Rigidbody::set_drag(float d) {
+    if (!check("Rigidbody.set_drag", &object(), "drag", d)) return;
     drag = d;
     PF_BODY_OR();
     w->set_drag(body_, d);
@@ -240,19 +279,28 @@ void Rigidbody::set_constraints(int bits) {
     w->set_constraints(body_, uint32_t(bits));
 }
 void Rigidbody::AddForce(glm::vec3 f, physics::ForceMode mode) {
+    if (!check("Rigidbody.AddForce", &object(), "force", f)) return;
     PF_BODY_OR();
     w->add_force(body_, f, mode);
 }
 void Rigidbody::AddForceAtPosition(glm::vec3 f, glm::vec3 p, physics::ForceMode mode) {
+    if (!check("Rigidbody.AddForceAtPosition", &object(), "force", f) ||
+        !check("Rigidbody.AddForceAtPosition", &object(), "position", p))
+        return;
     PF_BODY_OR();
     w->add_force_at(body_, f, p, mode);
 }
 void Rigidbody::AddTorque(glm::vec3 t, physics::ForceMode mode) {
+    if (!check("Rigidbody.AddTorque", &object(), "torque", t)) return;
     PF_BODY_OR();
     w->add_torque(body_, t, mode);
 }
 void Rigidbody::AddExplosionForce(float force, glm::vec3 centre, float radius, float upwards,
                                   physics::ForceMode mode) {
+    constexpr const char* call = "Rigidbody.AddExplosionForce";
+    if (!check(call, &object(), "force", force) || !check(call, &object(), "centre", centre) ||
+        !check(call, &object(), "radius", radius) || !check(call, &object(), "upwards", upwards))
+        return;
     PF_BODY_OR();
     const glm::vec3 at = w->pose(body_).position;
     glm::vec3 dir = at - centre;
@@ -264,8 +312,14 @@ void Rigidbody::AddExplosionForce(float force, glm::vec3 centre, float radius, f
     if (len < 1e-6f) return;
     w->add_force(body_, dir / len * force * falloff, mode);
 }
-void Rigidbody::MovePosition(glm::vec3 p) { object().transform().set_position(p); }
-void Rigidbody::MoveRotation(glm::quat r) { object().transform().set_rotation(r); }
+void Rigidbody::MovePosition(glm::vec3 p) {
+    if (!check("Rigidbody.MovePosition", &object(), "position", p)) return;
+    object().transform().set_position(p);
+}
+void Rigidbody::MoveRotation(glm::quat r) {
+    if (!check("Rigidbody.MoveRotation", &object(), "rotation", r)) return;
+    object().transform().set_rotation(r);
+}
 void Rigidbody::Sleep() {
     PF_BODY_OR();
     w->sleep(body_);
@@ -406,6 +460,10 @@ RaycastHit convert(const physics::RaycastHit& h) {
 
 std::optional<RaycastHit> Physics::Raycast(glm::vec3 o, glm::vec3 d, float max, uint32_t mask,
                                            physics::QueryTriggers t) {
+    constexpr const char* call = "Physics.Raycast";
+    if (!check(call, nullptr, "origin", o) || !check(call, nullptr, "direction", d) ||
+        !check_reach(call, max))
+        return std::nullopt;
     physics::World* w = world();
     if (!w) return std::nullopt;
     auto h = w->raycast(o, d, max, mask, t);
@@ -416,13 +474,20 @@ std::optional<RaycastHit> Physics::Raycast(glm::vec3 o, glm::vec3 d, float max, 
 std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 o, glm::vec3 d, float max, uint32_t mask,
                                             physics::QueryTriggers t) {
     std::vector<RaycastHit> out;
+    constexpr const char* call = "Physics.RaycastAll";
+    if (!check(call, nullptr, "origin", o) || !check(call, nullptr, "direction", d) ||
+        !check_reach(call, max))
+        return out;
     if (physics::World* w = world())
         for (auto& h : w->raycast_all(o, d, max, mask, t)) out.push_back(convert(h));
     return out;
 }
 
-std::vector<Collider*> Physics::OverlapSphere(glm::vec3 c, float r, uint32_t mask, physics::QueryTriggers t) {
+std::vector<Collider*> Physics::OverlapSphere(glm::vec3 c, float r, uint32_t mask,
+                                              physics::QueryTriggers t) {
     std::vector<Collider*> out;
+    constexpr const char* call = "Physics.OverlapSphere";
+    if (!check(call, nullptr, "centre", c) || !check(call, nullptr, "radius", r)) return out;
     if (physics::World* w = world())
         for (auto id : w->overlap_sphere(c, r, mask, t))
             if (Collider* col = collider_of(id)) out.push_back(col);
@@ -431,6 +496,10 @@ std::vector<Collider*> Physics::OverlapSphere(glm::vec3 c, float r, uint32_t mas
 
 int Physics::SphereCastNonAlloc(glm::vec3 o, float r, glm::vec3 d, RaycastHit* hits, int cap, float max,
                                 uint32_t mask) {
+    constexpr const char* call = "Physics.SphereCastNonAlloc";
+    if (!check(call, nullptr, "origin", o) || !check(call, nullptr, "radius", r) ||
+        !check(call, nullptr, "direction", d) || !check_reach(call, max))
+        return 0;
     physics::World* w = world();
     if (!w || cap <= 0) return 0;
     std::vector<physics::RaycastHit> raw(static_cast<size_t>(cap));
@@ -441,6 +510,11 @@ int Physics::SphereCastNonAlloc(glm::vec3 o, float r, glm::vec3 d, RaycastHit* h
 
 int Physics::CapsuleCastNonAlloc(glm::vec3 p1, glm::vec3 p2, float r, glm::vec3 d, RaycastHit* hits, int cap,
                                  float max, uint32_t mask) {
+    constexpr const char* call = "Physics.CapsuleCastNonAlloc";
+    if (!check(call, nullptr, "point 1", p1) || !check(call, nullptr, "point 2", p2) ||
+        !check(call, nullptr, "radius", r) || !check(call, nullptr, "direction", d) ||
+        !check_reach(call, max))
+        return 0;
     physics::World* w = world();
     if (!w || cap <= 0) return 0;
     std::vector<physics::RaycastHit> raw(static_cast<size_t>(cap));
@@ -451,6 +525,7 @@ int Physics::CapsuleCastNonAlloc(glm::vec3 p1, glm::vec3 p2, float r, glm::vec3 
 
 glm::vec3 Physics::gravity() { return world() ? world()->gravity() : glm::vec3(0, -9.81f, 0); }
 void Physics::set_gravity(glm::vec3 g) {
+    if (!check("Physics.set_gravity", nullptr, "gravity", g)) return;
     if (physics::World* w = world()) w->set_gravity(g);
 }
 

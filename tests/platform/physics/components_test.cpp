@@ -1,3 +1,5 @@
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -5,6 +7,7 @@
 
 #include "../core/test_world_fixture.h"
 #include "platform/content/scene_loader.h"
+#include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_system.h"
@@ -100,6 +103,99 @@ TEST_F(PhysicsComponentsTest, OverlapAndDestroyedTargets) {
     world().destroy(a);
     engine->step();
     EXPECT_TRUE(Physics::OverlapSphere({0.5f, 0, 0}, 1.0f).empty());
+}
+
+// Every call that would hand the world a NaN or an infinity logs one error naming the call and
+// its object, and changes nothing: the body stays put, its fields keep their values.
+TEST_F(PhysicsComponentsTest, NonFiniteValuesAreRefusedWithAnErrorNamingTheCall) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    Object* crate = world().create_object("Crate");
+    auto* rb = crate->add_component<Rigidbody>();
+    rb->set_use_gravity(false);
+    crate->add_component<BoxCollider>();
+    const glm::vec3 gravity = Physics::gravity();
+    RaycastHit hits[4];
+
+    struct Case {
+        const char* error;
+        std::function<void(Rigidbody&)> call;
+    };
+    const Case cases[] = {
+        {"Rigidbody.set_velocity on \"Crate\": velocity is not finite",
+         [](Rigidbody& r) { r.set_velocity({nan, 0, 0}); }},
+        {"Rigidbody.set_angular_velocity on \"Crate\": angular velocity is not finite",
+         [](Rigidbody& r) { r.set_angular_velocity({0, inf, 0}); }},
+        {"Rigidbody.set_mass on \"Crate\": mass is not finite", [](Rigidbody& r) { r.set_mass(nan); }},
+        {"Rigidbody.set_drag on \"Crate\": drag is not finite", [](Rigidbody& r) { r.set_drag(-inf); }},
+        {"Rigidbody.AddForce on \"Crate\": force is not finite",
+         [](Rigidbody& r) { r.AddForce({0, nan, 0}, physics::ForceMode::VelocityChange); }},
+        {"Rigidbody.AddForceAtPosition on \"Crate\": force is not finite",
+         [](Rigidbody& r) { r.AddForceAtPosition({inf, 0, 0}, {0, 1, 0}); }},
+        {"Rigidbody.AddForceAtPosition on \"Crate\": position is not finite",
+         [](Rigidbody& r) { r.AddForceAtPosition({0, 0, 50}, {0, nan, 0}); }},
+        {"Rigidbody.AddTorque on \"Crate\": torque is not finite",
+         [](Rigidbody& r) { r.AddTorque({0, 0, -inf}); }},
+        {"Rigidbody.AddExplosionForce on \"Crate\": force is not finite",
+         [](Rigidbody& r) { r.AddExplosionForce(nan, {0, -1, 0}, 5); }},
+        {"Rigidbody.AddExplosionForce on \"Crate\": centre is not finite",
+         [](Rigidbody& r) { r.AddExplosionForce(100, {inf, 0, 0}, 5); }},
+        {"Rigidbody.AddExplosionForce on \"Crate\": radius is not finite",
+         [](Rigidbody& r) { r.AddExplosionForce(100, {0, -1, 0}, inf); }},
+        {"Rigidbody.AddExplosionForce on \"Crate\": upwards is not finite",
+         [](Rigidbody& r) { r.AddExplosionForce(100, {0, -1, 0}, 5, nan); }},
+        {"Rigidbody.MovePosition on \"Crate\": position is not finite",
+         [](Rigidbody& r) { r.MovePosition({0, inf, 0}); }},
+        {"Rigidbody.MoveRotation on \"Crate\": rotation is not finite",
+         [](Rigidbody& r) { r.MoveRotation(glm::quat(nan, 0, 1, 0)); }},
+        {"Physics.Raycast: origin is not finite",
+         [](Rigidbody&) { Physics::Raycast({nan, 5, 0}, {0, -1, 0}); }},
+        {"Physics.Raycast: direction is not finite",
+         [](Rigidbody&) { Physics::Raycast({0, 5, 0}, {0, -inf, 0}); }},
+        {"Physics.Raycast: max distance is not a number up to infinity",
+         [](Rigidbody&) { Physics::Raycast({0, 5, 0}, {0, -1, 0}, nan); }},
+        {"Physics.RaycastAll: max distance is not a number up to infinity",
+         [](Rigidbody&) { Physics::RaycastAll({0, 5, 0}, {0, -1, 0}, -inf); }},
+        {"Physics.OverlapSphere: centre is not finite",
+         [](Rigidbody&) { Physics::OverlapSphere({0, nan, 0}, 1); }},
+        {"Physics.OverlapSphere: radius is not finite",
+         [](Rigidbody&) { Physics::OverlapSphere({0, 0, 0}, inf); }},
+        {"Physics.SphereCastNonAlloc: radius is not finite",
+         [&](Rigidbody&) { Physics::SphereCastNonAlloc({0, 5, 0}, nan, {0, -1, 0}, hits, 4); }},
+        {"Physics.CapsuleCastNonAlloc: point 2 is not finite",
+         [&](Rigidbody&) {
+             Physics::CapsuleCastNonAlloc({0, 5, 0}, {0, inf, 0}, 0.5f, {0, -1, 0}, hits, 4);
+         }},
+        {"Physics.set_gravity: gravity is not finite",
+         [](Rigidbody&) { Physics::set_gravity({0, nan, 0}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        {
+            LogCapture cap;
+            c.call(*rb);
+            std::vector<std::string> errors;
+            for (const auto& line : cap.lines())
+                if (line.level == LogLevel::Error) errors.push_back(line.text);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        }
+        engine->run_seconds(0.05f);  // a couple of fixed steps: a value that got through shows
+        EXPECT_EQ(crate->transform().position(), glm::vec3(0));
+        EXPECT_EQ(crate->transform().rotation(), glm::quat(1, 0, 0, 0));
+        EXPECT_EQ(rb->velocity(), glm::vec3(0));
+        EXPECT_EQ(rb->angular_velocity(), glm::vec3(0));
+        EXPECT_EQ(rb->mass, 1.0f);
+        EXPECT_EQ(rb->drag, 0.0f);
+        EXPECT_EQ(Physics::gravity(), gravity);
+    }
+    // Finite values, and the unlimited default reach of a ray, pass without a word.
+    LogCapture cap;
+    rb->AddForce({0, 0, 1}, physics::ForceMode::VelocityChange);
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}).has_value());
+    EXPECT_TRUE(cap.lines().empty());
+    engine->run_seconds(0.05f);
+    EXPECT_GT(crate->transform().position().z, 0.01f);
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#include "platform/fx/mesh_effect.h"
+
+#include <algorithm>
+
+#include "platform/content/type_registry.h"
+#include "platform/core/euler.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/graphics/mesh_renderer.h"
+#include "platform/graphics/particle_system.h"
+#include "platform/render/mesh.h"
+#include "platform/time/time.h"
+
+namespace pf::fx {
+
+void MeshEffect::Awake() {
+    ensure_emitters();
+    if (playOnAwake) Play();
+}
+
+void MeshEffect::SetTarget(Object* o) {
+    target = o;
+    if (!o) Stop();
+}
+
+void MeshEffect::ensure_emitters() {
+    if (!emitters_.empty()) return;
+    const int n = std::clamp(emitterCount, 1, 64);
+    for (int i = 0; i < n; ++i) {
+        Object* e = object().world().create_object("Flame Emitter", &object());
+        e->set_layer(object().layer());
+        emitters_.emplace_back(e->add_component<ParticleSystem>());
+    }
+}
+
+void MeshEffect::Play() {
+    ensure_emitters();
+    playing_ = true;
+    time_ = 0;
+    const float per_emitter = std::max(rate, 0.0f) / float(emitters_.size());
+    for (auto& ref : emitters_) {
+        ParticleSystem* ps = ref.get();
+        if (!ps) continue;
+        render::ParticleSettings& s = ps->settings;
+        s.start_color = color;
+        s.burst_count = 0;
+        s.rate = per_emitter;
+        s.looping = true;
+        s.duration = 1;
+        s.lifetime = lifetime;
+        s.speed = speed;
+        s.size = size;
+        s.gravity = -rise;
+        s.spread_degrees = spreadDegrees;
+        s.fade_out = true;
+        // Emitters shoot along their forward axis: pitch it straight up.
+        ps->transform().set_rotation(angle_axis(-90, {1, 0, 0}));
+        ps->Play();
+    }
+    follow();  // onto the target before the first emission
+}
+
+void MeshEffect::Stop() {
+    playing_ = false;
+    for (auto& ref : emitters_)
+        if (ParticleSystem* ps = ref.get()) ps->Stop();
+}
+
+bool MeshEffect::isAlive() const {
+    if (playing_) return true;
+    for (const auto& ref : emitters_)
+        if (ParticleSystem* ps = ref.get(); ps && ps->isAlive()) return true;
+    return false;
+}
+
+glm::vec3 MeshEffect::sample_point(Object& t) const {
+    if (auto* ren = t.get_component_in_children<MeshRenderer>()) {
+        if (render::Mesh* mesh = ren->draw_mesh(); mesh && !mesh->vertices().empty()) {
+            const auto& v = mesh->vertices();
+            const glm::vec3 local = v[size_t(Random::range(0, int(v.size())))];
+            return glm::vec3(ren->transform().local_to_world() * glm::vec4(local, 1));
+        }
+    }
+    return t.transform().position();
+}
+
+void MeshEffect::follow() {
+    Object* t = target.get();
+    if (!t) return;
+    last_points_.clear();
+    for (auto& ref : emitters_) {
+        ParticleSystem* ps = ref.get();
+        if (!ps) continue;
+        const glm::vec3 p = sample_point(*t);
+        ps->transform().set_position(p);
+        last_points_.push_back(p);
+    }
+}
+
+void MeshEffect::Update() {
+    if (playing_) {
+        time_ += Time::delta_time();
+        Object* t = target.get();
+        if (!t || (duration > 0 && time_ >= duration)) {
+            Stop();
+        } else {
+            follow();
+        }
+    }
+    if (!playing_ && destroyWhenDone && !isAlive()) object().world().destroy(&object());
+}
+
+namespace {
+const ComponentRegistrar<MeshEffect> effect_type("MeshEffect", [](TypeBuilder<MeshEffect>& t) {
+    t.field("target", &MeshEffect::target)
+        .field("emitterCount", &MeshEffect::emitterCount)
+        .field("rate", &MeshEffect::rate)
+        .field("lifetime", &MeshEffect::lifetime)
+        .field("speed", &MeshEffect::speed)
+        .field("size", &MeshEffect::size)
+        .field("spreadDegrees", &MeshEffect::spreadDegrees)
+        .field("rise", &MeshEffect::rise)
+        .field("color", &MeshEffect::color)
+        .field("duration", &MeshEffect::duration)
+        .field("playOnAwake", &MeshEffect::playOnAwake)
+        .field("destroyWhenDone", &MeshEffect::destroyWhenDone)
+        .operation("Play", &MeshEffect::Play)
+        .operation("Stop", &MeshEffect::Stop);
+});
+}  // namespace
+
+}  // namespace pf::fx

@@ -1,0 +1,103 @@
+// Plays the first levels headless through the autoplay input, as `pathstrike --headless
+// --autoplay --levels 3` does, and replays the recorded pointer input twice.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+    int exit_code = -1;
+    std::string output;
+};
+
+GameRun run_game(const std::string& args) {
+    const char* source = std::getenv("PS_SOURCE_DIR");
+    const std::string cmd = std::string("cd '") + (source ? source : ".") + "' && SDL_VIDEODRIVER=offscreen " +
+                            "SDL_AUDIODRIVER=dummy '" + PS_GAME_PROGRAM + "' " + args + " 2>/dev/null";
+    GameRun r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), int(buf.size()), pipe)) r.output += buf.data();
+    const int status = pclose(pipe);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string hash_of(const std::string& output) {
+    std::smatch m;
+    static const std::regex re("state hash ([0-9a-f]{16})");
+    return std::regex_search(output, m, re) ? m[1].str() : std::string();
+}
+
+long frames_of(const std::string& output) {
+    std::smatch m;
+    static const std::regex re("headless: ([0-9]+) frames");
+    return std::regex_search(output, m, re) ? std::stol(m[1].str()) : -1;
+}
+
+class LevelsE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("pathstrike_e2e_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string fresh_save(const char* name) {
+        const fs::path p = dir_ / name;
+        fs::create_directories(p);
+        return p.string();
+    }
+    fs::path dir_;
+};
+
+TEST_F(LevelsE2E, AutoplayWinsThreeLevelsAndItsReplayRepeats) {
+    const std::string record = (dir_ / "input.jsonl").string();
+    const GameRun play = run_game("--headless --autoplay --levels 3 --seed 7 --save-dir " + fresh_save("play") +
+                              " --record " + record);
+    ASSERT_EQ(play.exit_code, 0) << play.output;
+
+    // One line per level: the overall number, the type, the outcome, game seconds and coins.
+    std::smatch m;
+    std::string rest = play.output;
+    int lines = 0;
+    static const std::regex line("level ([0-9]+) (EXECUTE|COMBO|BOSS|SNIPER|HOSTAGE) (won|failed) ([0-9.]+) s coins (-?[0-9]+)");
+    while (std::regex_search(rest, m, line)) {
+        ++lines;
+        EXPECT_EQ(std::stoi(m[1].str()), lines) << "levels follow each other through scene reloads";
+        EXPECT_EQ(m[3].str(), "won") << m[0].str();
+        EXPECT_GT(std::stod(m[4].str()), 0.5);
+        rest = m.suffix();
+    }
+    EXPECT_EQ(lines, 3) << play.output;
+    EXPECT_NE(play.output.find("levels won: 3 of 3"), std::string::npos) << play.output;
+
+    // The recorded pointer input, replayed for the same number of frames, ends in the same
+    // state each time (and in the state the autoplay run ended in).
+    const long frames = frames_of(play.output);
+    ASSERT_GT(frames, 0) << play.output;
+    const std::string replay = "--headless --seed 7 --replay " + record + " --frames " + std::to_string(frames);
+    const GameRun first = run_game(replay + " --save-dir " + fresh_save("replay1"));
+    const GameRun second = run_game(replay + " --save-dir " + fresh_save("replay2"));
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    ASSERT_EQ(second.exit_code, 0) << second.output;
+    EXPECT_FALSE(hash_of(first.output).empty()) << first.output;
+    EXPECT_EQ(hash_of(first.output), hash_of(second.output));
+    EXPECT_EQ(hash_of(first.output), hash_of(play.output));
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Writes the path-drawing levels (data/levels/*.json), their shared parts (data/levels/parts/)
+and the level catalogue (data/catalogue/level_data.json) from the short descriptions below.
+Layers: 8 ground (waypoint rays), 9 enemies (the runner's search), 10 walls and pillars.
+The hero stands at the origin and the level runs along +z; the drawing view sees about x in
+[-4, 4] near the hero and z up to about 15 (further on wide levels, which pan along x)."""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+GROUND, ENEMY, WALL = 8, 9, 10
+BODY_Y = 0.9  # hero and enemy origins sit at the body's centre
+
+
+def write(rel, obj):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(obj, f, indent=1)
+        f.write("\n")
+
+
+def mesh(name, shape, material, position=None, scale=None):
+    o = {"name": name, "components": [{"type": "MeshFilter", "mesh": shape},
+                                      {"type": "MeshRenderer", "materials": [material]}]}
+    if position is not None:
+        o["position"] = position
+    if scale is not None:
+        o["scale"] = scale
+    return o
+
+
+PARTS = {
+    "parts/path_line": {"name": "Path Line", "components": [
+        {"type": "LineRenderer", "width": 0.18, "color": "#FFFFFFE6"}]},
+    "parts/bullet": {"name": "Bullet", "scale": 0.15, "components": [
+        {"type": "Rigidbody", "useGravity": False, "mass": 0.05, "collisionDetectionMode": 1},
+        {"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
+        {"type": "MeshFilter", "mesh": "sphere"},
+        {"type": "MeshRenderer", "materials": ["materials/sample_orange"]},
+        {"type": "Bullet", "wallLM": 1 << WALL}]},
+    "parts/hero": {"name": "Hero", "position": [0, BODY_Y, 0], "components": [
+        {"type": "Rigidbody", "useGravity": False, "mass": 70, "constraints": 4 | 16 | 32 | 64},
+        {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8},
+        {"type": "Player", "maxHP": 10,
+         "timeScaleDuringDraw": 0.25, "distanceForNextRay": 0.08, "movementSpeed": 5,
+         "burstMovementSpeed": 2.5, "lineRendererPrefab": "levels/parts/path_line",
+         "lineCheckLM": 1 << GROUND, "delayAfterStumbling": 0.8, "tweenBackSpeed": 2.5,
+         "gunMuzzleFlash": "Muzzle", "bulletPrefab": "levels/parts/bullet", "gunFireRate": 8,
+         "bulletsPerShot": 1, "bulletScatter": 1.5, "bulletSpeed": 25, "gunCameraShakeAmount": 2,
+         "timeScaleDuringBurst": 0.5, "bulletsPerBurst": 3, "burstEndDelay": 0.25,
+         "enemyLM": 1 << ENEMY, "attackRadius": 4.5}],
+        "children": [
+            mesh("Body", "capsule", "materials/sample_orange", scale=[0.7, 0.9, 0.7]),
+            {"name": "Muzzle", "position": [0.15, 0.25, 0.7], "components": [{"type": "ParticleSystem"}]}]},
+}
+
+
+def enemy(name, x, z, hp=1, yaw=180):
+    return {"name": name, "layer": ENEMY, "position": [x, BODY_Y, z], "rotation": [0, yaw, 0],
+            "components": [{"type": "CapsuleCollider", "radius": 0.4, "height": 1.8},
+                           {"type": "Enemy", "maxHP": hp}],
+            "children": [mesh("Body", "capsule", "materials/panel", scale=[0.8, 0.9, 0.8])]}
+
+
+def wall(name, x, z, sx, sz, h=2.0):
+    return {"name": name, "layer": WALL, "position": [x, h / 2, z], "scale": [sx, h, sz],
+            "components": [{"type": "BoxCollider"}, {"type": "Obstacle"},
+                           {"type": "MeshFilter", "mesh": "box"},
+                           {"type": "MeshRenderer", "materials": ["materials/panel"]}]}
+
+
+def pillar(name, x, z):
+    return wall(name, x, z, 0.9, 0.9, 2.6)
+
+
+def ground(width, length):
+    return {"name": "Ground", "layer": GROUND, "position": [0, -0.5, length / 2 - 4],
+            "scale": [width, 1, length],
+            "components": [{"type": "BoxCollider"}, {"type": "MeshFilter", "mesh": "box"},
+                           {"type": "MeshRenderer", "materials": ["materials/ground"]}]}
+
+
+def finish(z, x=0):
+    return {"name": "Finish Line", "position": [x, 0.5, z],
+            "components": [{"type": "BoxCollider", "size": [6, 1, 1], "isTrigger": True},
+                           {"type": "FinishLine"}],
+            "children": [mesh("Marker", "box", "materials/sample_orange", position=[0, -0.45, 0],
+                              scale=[6, 0.05, 0.6])]}
+
+
+def draw_point(name, x, z, enemies):
+    return {"name": name, "position": [x, BODY_Y, z],
+            "components": [{"type": "SphereCollider", "radius": 0.8, "isTrigger": True},
+                           {"type": "DrawPoint", "enemies": enemies}],
+            "children": [mesh("Marker", "cylinder", "materials/sample_orange", position=[0, -0.88, 0],
+                              scale=[1.2, 0.03, 1.2])]}
+
+
+def level(name, objects, width=12, length=26, wide=False, fixed=False, ltype="EXECUTE"):
+    settings = {"type": "LevelSettings", "LevelType": ltype}
+    if wide:
+        settings["MoveCameraOnXAxis"] = True
+    if fixed:
+        settings["FixedDrawPosition"] = True
+    return {"name": name, "components": [settings],
+            "children": [ground(width, length), {"name": "Hero", "template": "levels/parts/hero"}] + objects}
+
+
+LEVELS = {
+    "tutorial_1": level("Tutorial 1", [enemy("Enemy", 0, 8), finish(14)]),
+    "tutorial_2": level("Tutorial 2", [enemy("Enemy A", -2, 7), enemy("Enemy B", 2.5, 11), finish(15)]),
+    # Open floor, two enemies.
+    "level_1": level("Level 1", [enemy("Enemy A", 1.5, 6), enemy("Enemy B", -2, 10), finish(15)]),
+    # A wall across the middle: the path goes round it.
+    "level_2": level("Level 2", [wall("Wall", -0.5, 5, 5, 0.6), enemy("Enemy A", 0, 9),
+                                 enemy("Enemy B", 3, 12), enemy("Enemy C", -3, 12), finish(16)]),
+    # Pillars between the hero and the enemies.
+    "level_3": level("Level 3", [pillar("Pillar A", -1.5, 4), pillar("Pillar B", 1.5, 4),
+                                 pillar("Pillar C", 0, 8), enemy("Enemy A", 0, 11),
+                                 enemy("Enemy B", -3, 7), enemy("Enemy C", 3, 10), finish(16)]),
+    # A draw point that opens once the first enemy is down.
+    "level_4": level("Level 4", [enemy("Enemy A", 0, 6), draw_point("Draw Point", 0, 4.5, ["Enemy A"]),
+                                 enemy("Enemy B", -2.5, 12), enemy("Enemy C", 2.5, 14), finish(18)], length=30),
+    # A wide level: the drawing view pans along x.
+    "level_5": level("Level 5", [enemy("Enemy A", -6, 6), enemy("Enemy B", 6, 7), enemy("Enemy C", 0, 11),
+                                 wall("Wall", 3, 3, 0.6, 3), finish(15)], width=22, wide=True),
+    # A fixed drawing position: the drawing view always returns to the level start.
+    "level_6": level("Level 6", [enemy("Enemy A", -2, 6), enemy("Enemy B", 2, 9), wall("Wall", 0, 7.5, 3, 0.5),
+                                 finish(13)], fixed=True),
+    # Tougher enemies: several hits each.
+    "level_7": level("Level 7", [enemy("Enemy A", -1.5, 7, hp=3), enemy("Enemy B", 2, 11, hp=4), finish(15)]),
+    # Everything together.
+    "level_8": level("Level 8", [wall("Wall A", 1.5, 4, 4, 0.6), pillar("Pillar", -2, 9),
+                                 enemy("Enemy A", -1.5, 6, hp=2), enemy("Enemy B", 2.5, 9, hp=2),
+                                 enemy("Enemy C", 0, 13, hp=3), draw_point("Draw Point", 0, 10, ["Enemy B"]),
+                                 finish(17)], length=28),
+}
+
+
+def main():
+    for rel, obj in PARTS.items():
+        write(os.path.join("levels", rel + ".json"), obj)
+    for name, obj in LEVELS.items():
+        write(os.path.join("levels", name + ".json"), obj)
+    write("catalogue/level_data.json", {
+        "$type": "LevelData",
+        "tutorialLevels": ["levels/tutorial_1", "levels/tutorial_2"],
+        "levels": ["levels/level_%d" % i for i in range(1, 9)],
+        "missionSelectLevel": "levels/mission_select",
+        "missionLevels": [],
+        "HideMissionsUntilLevel": 5,
+    })
+
+
+if __name__ == "__main__":
+    main()
