@@ -29,7 +29,10 @@ TypeRegistry& TypeRegistry::instance() {
 
 TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
     for (auto& t : types_)
-        if (t->type == type) return *t;
+        if (t->type == type) {
+            if (t->name.empty()) t->name = std::move(name);
+            return *t;
+        }
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = type;
@@ -38,6 +41,7 @@ TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    if (name.empty()) return nullptr;
     for (auto& t : types_)
         if (t->name == name) return t.get();
     return nullptr;

@@ -72,9 +72,11 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
+    // The base's table may be filled later (static registrars run in any order): its entry is
+    // made now and completed by the base's own registrar.
     template <class B>
     TypeBuilder& base() {
-        info_.base = TypeRegistry::instance().find(std::type_index(typeid(B)));
+        info_.base = &TypeRegistry::instance().add("", std::type_index(typeid(B)));
         return *this;
     }
     template <class M>

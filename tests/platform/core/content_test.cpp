@@ -64,7 +64,28 @@ const ComponentRegistrar<Walker> walker_type("Walker", [](TypeBuilder<Walker>& t
         .operation("PokeBy", &Walker::PokeBy);
 });
 
+// Registered derived-first: a base's fields must still be found whatever the registrars' order.
+struct Base : Behaviour {
+    int armour = 0;
+};
+struct Derived : Base {
+    int speed = 0;
+};
+const ComponentRegistrar<Derived> derived_type("Derived", [](TypeBuilder<Derived>& t) {
+    t.base<Base>().field("speed", &Derived::speed);
+});
+const ComponentRegistrar<Base> base_type("Base", [](TypeBuilder<Base>& t) { t.field("armour", &Base::armour); });
+
 class ContentTest : public testing::EngineTest {};
+
+TEST_F(ContentTest, BaseFieldsLoadWhateverTheRegistrationOrder) {
+    files["templates/d.json"] = R"({"name": "D", "components": [{"type": "Derived", "armour": 3, "speed": 2}]})";
+    LoadContext ctx("t");
+    Object* o = instantiate(world(), *load_template("templates/d", ctx));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->get_component<Derived>()->armour, 3);
+    EXPECT_EQ(TypeRegistry::instance().find("Base")->name, "Base");
+}
 
 TEST_F(ContentTest, TemplateFieldsReferencesAndAssetsLoad) {
     files["catalogue.json"] = R"({"rewards": [{"Name": "a", "Cash": 5}, {"Name": "b", "Cash": 7}]})";
