@@ -40,16 +40,22 @@ bool clear(glm::vec3 a, glm::vec3 b) {
     const float len = glm::length(d);
     if (len < 1e-4f) return true;
     pf::RaycastHit hits[4];
-    return pf::Physics::SphereCastNonAlloc(a, kHeroRadius, d / len, hits, 4, len, Autoplay::kObstacleMask) == 0;
+    return pf::Physics::SphereCastNonAlloc(a, kHeroRadius, d / len, hits, 4, len,
+                                           Autoplay::kObstacleMask) == 0;
 }
 
 const char* type_name(LevelType t) {
     switch (t) {
-        case LevelType::EXECUTE: return "EXECUTE";
-        case LevelType::COMBO: return "COMBO";
-        case LevelType::BOSS: return "BOSS";
-        case LevelType::SNIPER: return "SNIPER";
-        case LevelType::HOSTAGE: return "HOSTAGE";
+        case LevelType::EXECUTE:
+            return "EXECUTE";
+        case LevelType::COMBO:
+            return "COMBO";
+        case LevelType::BOSS:
+            return "BOSS";
+        case LevelType::SNIPER:
+            return "SNIPER";
+        case LevelType::HOSTAGE:
+            return "HOSTAGE";
     }
     return "?";
 }
@@ -130,7 +136,8 @@ void Autoplay::track_level() {
     }
     GameManager* gm = GameManager::instance;
     const State s = Tarsel::StateManager::currentState;
-    if (!gm || result_noted_ || !gm->Finished || (s != State::EndGame && s != State::Revive)) return;
+    if (!gm || result_noted_ || !gm->Finished || (s != State::EndGame && s != State::Revive))
+        return;
     result_noted_ = true;
     AutoplayLevelResult r;
     r.level = Tarsel::LevelManager::OverallLevel();
@@ -145,7 +152,7 @@ bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
     // Wait a moment on each screen, as a person reads it.
     if (++screen_wait_ < 30) return false;
     const State s = State(state);
-    const char* prefer = s == State::LevelMap ? "play"
+    const char* prefer = s == State::LevelMap  ? "play"
                          : s == State::Revive  ? "retry"
                          : s == State::EndGame ? "next"
                                                : "start";
@@ -177,7 +184,13 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
     if (phase_ == Phase::Drawing) {
         const glm::vec2 screen(pf::Input::screen_width(), pf::Input::screen_height());
         if (stroke_next_ < stroke_.size()) {
-            glm::vec3 p = cam->WorldToScreenPoint(stroke_[stroke_next_++]);
+            // Point at the floor under the path (the runner casts its rays onto the floor).
+            glm::vec3 spot = stroke_[stroke_next_++];
+            if (auto hit =
+                    pf::Physics::Raycast(spot + glm::vec3(0, 0.5f, 0), {0, -1, 0}, 20.0f,
+                                         hero->lineCheckLM, pf::physics::QueryTriggers::Ignore))
+                spot = hit->point;
+            glm::vec3 p = cam->WorldToScreenPoint(spot);
             glm::vec2 px = glm::clamp(glm::vec2(p), glm::vec2(2), screen - glm::vec2(2));
             if (p.z <= 0) px = last_pos_;
             last_pos_ = px;
@@ -188,8 +201,8 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
         }
         return;
     }
-    const bool ready = !hero->IsMoving && !hero->IsBusy && !hero->BurstInEffect() && !hero->Finished() &&
-                       hero->object().active_in_hierarchy();
+    const bool ready = !hero->IsMoving && !hero->IsBusy && !hero->BurstInEffect() &&
+                       !hero->Finished() && hero->object().active_in_hierarchy();
     if (!ready) {
         settle_ = 0;
         phase_ = Phase::Idle;

@@ -19,11 +19,11 @@ class Engine;
 }
 
 struct AutoplayLevelResult {
-    int level = 0;          // the overall level number shown to the player
-    std::string type;       // "EXECUTE", ...
+    int level = 0;     // the overall level number shown to the player
+    std::string type;  // "EXECUTE", ...
     bool won = false;
-    double seconds = 0;     // game seconds from the scene load to the outcome
-    int coins = 0;          // the coin balance when the outcome was decided
+    double seconds = 0;  // game seconds from the scene load to the outcome
+    int coins = 0;       // the coin balance when the outcome was decided
 };
 
 class Autoplay : public pf::InputSource {
@@ -54,13 +54,13 @@ private:
     int loads_seen_ = 0;
     double level_start_ = 0;
     bool result_noted_ = false;
-    int settle_ = 0;         // frames the hero has been ready
-    int screen_wait_ = 0;    // frames spent on the current screen
+    int settle_ = 0;                 // frames the hero has been ready
+    int screen_wait_ = 0;            // frames spent on the current screen
     std::vector<glm::vec3> stroke_;  // world points of the path being drawn
     size_t stroke_next_ = 0;
     glm::vec2 last_pos_{0};
     glm::vec3 last_start_{0};
-    int same_start_ = 0;     // runs that began where the last one began (stuck detection)
+    int same_start_ = 0;  // runs that began where the last one began (stuck detection)
     int attempts_ = 0;
     std::vector<AutoplayLevelResult> results_;
 };

@@ -87,7 +87,8 @@ void CameraController::Start() {
         _targetPos = _fixedDrawPos = _offsets.drawingPosition;
         _targetRot = _offsets.drawingRotation;
         // The level spawned before the camera started: take its settings now.
-        if (auto* s = object().world().find_object_of_type<LevelSettings>()) apply_level_settings(*s);
+        if (auto* s = object().world().find_object_of_type<LevelSettings>())
+            apply_level_settings(*s);
     }
 }
 
@@ -95,7 +96,9 @@ void CameraController::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void CameraController::set_target(pf::Object* target) { _target.reset(target); }
+void CameraController::set_target(pf::Object* target) {
+    _target.reset(target);
+}
 
 void CameraController::ToggleMoveCamera(bool isMoving, bool returnToInitialPos) {
     if (isMoving == InMoveMode) return;
@@ -157,9 +160,9 @@ void CameraController::LateUpdate() {
         glm::quat from = t.local_rotation();
         if (glm::dot(from, goal) < 0) from = -from;  // blend along the short way
         const float r = glm::clamp(dt * rotationTweenSpeed, 0.0f, 1.0f);
-        t.set_local_rotation(glm::normalize(glm::quat(from.w + (goal.w - from.w) * r, from.x + (goal.x - from.x) * r,
-                                                      from.y + (goal.y - from.y) * r,
-                                                      from.z + (goal.z - from.z) * r)));
+        t.set_local_rotation(glm::normalize(
+            glm::quat(from.w + (goal.w - from.w) * r, from.x + (goal.x - from.x) * r,
+                      from.y + (goal.y - from.y) * r, from.z + (goal.z - from.z) * r)));
         if (auto* cam = _cam.get()) {
             const float f = glm::clamp(dt * FOVTweenSpeed, 0.0f, 1.0f);
             cam->fieldOfView += (_targetFOV - cam->fieldOfView) * f;
@@ -171,7 +174,8 @@ void CameraController::LateUpdate() {
 
     if (!_offScreenOffsetApplied && !InMoveMode)
         if (auto* marker = _playerMarker.get())
-            if (marker->IsOffScreen && glm::distance(t.local_position(), _targetPos) < offScreenTweenTreshold) {
+            if (marker->IsOffScreen &&
+                glm::distance(t.local_position(), _targetPos) < offScreenTweenTreshold) {
                 _offScreenOffsetApplied = true;
                 _targetPos += offScreenOffset;
             }
@@ -181,14 +185,18 @@ void CameraController::SetRecoil() {
     if (Player* p = FindPlayer()) _recoilAngle = p->gunCameraShakeAmount;
 }
 
-void CameraController::ToggleZoom(bool zoomIn) { _executionOffset = zoomIn ? executionCloseOffset : executionFarOffset; }
+void CameraController::ToggleZoom(bool zoomIn) {
+    _executionOffset = zoomIn ? executionCloseOffset : executionFarOffset;
+}
 
 void CameraController::StartExecutionCamera(pf::Transform* player, pf::Transform* enemy) {
     if (!player || !enemy) return;
-    StartRoutine(HandleExecutionCamera(pf::Ref<pf::Object>(&player->object()), pf::Ref<pf::Object>(&enemy->object())));
+    StartRoutine(HandleExecutionCamera(pf::Ref<pf::Object>(&player->object()),
+                                       pf::Ref<pf::Object>(&enemy->object())));
 }
 
-pf::Routine CameraController::HandleExecutionCamera(pf::Ref<pf::Object> player, pf::Ref<pf::Object> enemy) {
+pf::Routine CameraController::HandleExecutionCamera(pf::Ref<pf::Object> player,
+                                                    pf::Ref<pf::Object> enemy) {
     _targetRot = executionRotation;
     while (true) {
         pf::Object* e = enemy.get();
@@ -196,19 +204,22 @@ pf::Routine CameraController::HandleExecutionCamera(pf::Ref<pf::Object> player, 
         if (!e || !p || (!BossExecutionPlaying && !InMoveMode)) break;
         InExecutionMode = true;
         const glm::vec3 a = p->transform().position(), b = e->transform().position();
-        _targetPos = _executionOffset + (a + (b - a) * glm::clamp(executionMiddlePoint, 0.0f, 1.0f));
+        _targetPos =
+            _executionOffset + (a + (b - a) * glm::clamp(executionMiddlePoint, 0.0f, 1.0f));
         co_await pf::NextFrame{};
     }
     InExecutionMode = false;
 }
 
-void CameraController::StartSpecialExecutionCamera(pf::Transform* player, pf::Transform* middlePoint) {
+void CameraController::StartSpecialExecutionCamera(pf::Transform* player,
+                                                   pf::Transform* middlePoint) {
     if (!player || !middlePoint) return;
     StartRoutine(HandleSpecialExecutionCamera(pf::Ref<pf::Object>(&player->object()),
                                               pf::Ref<pf::Object>(&middlePoint->object())));
 }
 
-pf::Routine CameraController::HandleSpecialExecutionCamera(pf::Ref<pf::Object> player, pf::Ref<pf::Object> middlePoint) {
+pf::Routine CameraController::HandleSpecialExecutionCamera(pf::Ref<pf::Object> player,
+                                                           pf::Ref<pf::Object> middlePoint) {
     _targetRot = executionRotation;
     while (true) {
         pf::Object* m = middlePoint.get();
@@ -220,18 +231,22 @@ pf::Routine CameraController::HandleSpecialExecutionCamera(pf::Ref<pf::Object> p
     InExecutionMode = false;
 }
 
-void CameraController::StartShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset, glm::vec3 finalOffset,
-                                          glm::vec3 rotation, glm::vec3 endRotation, float tweenSpeed) {
-    StartRoutine(ShootoutTween(finalPos, delay, offset, finalOffset, rotation, endRotation, tweenSpeed));
+void CameraController::StartShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset,
+                                          glm::vec3 finalOffset, glm::vec3 rotation,
+                                          glm::vec3 endRotation, float tweenSpeed) {
+    StartRoutine(
+        ShootoutTween(finalPos, delay, offset, finalOffset, rotation, endRotation, tweenSpeed));
 }
 
-pf::Routine CameraController::ShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset, glm::vec3 finalOffset,
-                                            glm::vec3 rotation, glm::vec3 endRotation, float tweenSpeed) {
+pf::Routine CameraController::ShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset,
+                                            glm::vec3 finalOffset, glm::vec3 rotation,
+                                            glm::vec3 endRotation, float tweenSpeed) {
     InExecutionMode = true;
     float t = 0;
     while (t < delay) {
         t += pf::Time::delta_time();
-        if (pf::Object* target = _target.get()) _targetPos = target->transform().position() + offset;
+        if (pf::Object* target = _target.get())
+            _targetPos = target->transform().position() + offset;
         _targetRot = rotation;
         co_await pf::NextFrame{};
     }
@@ -256,7 +271,9 @@ void CameraController::TrackRagdoll(pf::Transform* newTarget) {
     _target.reset(newTarget ? &newTarget->object() : nullptr);
 }
 
-void CameraController::DisableMoveMode() { StartRoutine(DisableMoveModeRoutine()); }
+void CameraController::DisableMoveMode() {
+    StartRoutine(DisableMoveModeRoutine());
+}
 
 pf::Routine CameraController::DisableMoveModeRoutine() {
     co_await pf::WaitUntil([this] { return !InMoveMode; });
@@ -283,19 +300,21 @@ float json_num(const nlohmann::json& j, const char* key) {
 
 void CameraController::StartShootoutTweenFrom(nlohmann::json a) {
     if (!a.is_object()) return;
-    StartShootoutTween(json_vec(a, "target"), json_num(a, "delay"), json_vec(a, "offset"), json_vec(a, "finalOffset"),
-                       json_vec(a, "rotation"), json_vec(a, "endRotation"), json_num(a, "tweenSpeed"));
+    StartShootoutTween(json_vec(a, "target"), json_num(a, "delay"), json_vec(a, "offset"),
+                       json_vec(a, "finalOffset"), json_vec(a, "rotation"),
+                       json_vec(a, "endRotation"), json_num(a, "tweenSpeed"));
 }
 
 namespace {
-const pf::RecordRegistrar<CameraOffsets> offsets_type("CameraOffsets", [](pf::TypeBuilder<CameraOffsets>& t) {
-    t.field("drawingPosition", &CameraOffsets::drawingPosition)
-        .field("drawingRotation", &CameraOffsets::drawingRotation)
-        .field("movingOffset", &CameraOffsets::movingOffset)
-        .field("movingRotation", &CameraOffsets::movingRotation)
-        .field("drawingFOV", &CameraOffsets::drawingFOV)
-        .field("movingFOV", &CameraOffsets::movingFOV);
-});
+const pf::RecordRegistrar<CameraOffsets> offsets_type(
+    "CameraOffsets", [](pf::TypeBuilder<CameraOffsets>& t) {
+        t.field("drawingPosition", &CameraOffsets::drawingPosition)
+            .field("drawingRotation", &CameraOffsets::drawingRotation)
+            .field("movingOffset", &CameraOffsets::movingOffset)
+            .field("movingRotation", &CameraOffsets::movingRotation)
+            .field("drawingFOV", &CameraOffsets::drawingFOV)
+            .field("movingFOV", &CameraOffsets::movingFOV);
+    });
 
 const pf::ComponentRegistrar<CameraController> controller_type(
     "CameraController", [](pf::TypeBuilder<CameraController>& t) {

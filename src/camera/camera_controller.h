@@ -60,9 +60,11 @@ public:
     void StartExecutionCamera(pf::Transform* player, pf::Transform* enemy);
     pf::Routine HandleExecutionCamera(pf::Ref<pf::Object> player, pf::Ref<pf::Object> enemy);
     void StartSpecialExecutionCamera(pf::Transform* player, pf::Transform* middlePoint);
-    pf::Routine HandleSpecialExecutionCamera(pf::Ref<pf::Object> player, pf::Ref<pf::Object> middlePoint);
-    void StartShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset, glm::vec3 finalOffset,
-                            glm::vec3 rotation, glm::vec3 endRotation, float tweenSpeed);
+    pf::Routine HandleSpecialExecutionCamera(pf::Ref<pf::Object> player,
+                                             pf::Ref<pf::Object> middlePoint);
+    void StartShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset,
+                            glm::vec3 finalOffset, glm::vec3 rotation, glm::vec3 endRotation,
+                            float tweenSpeed);
     // The same from an argument object {"target": [x,y,z], "delay", "offset", "finalOffset",
     // "rotation", "endRotation", "tweenSpeed"} (the level flow calls it by name).
     void StartShootoutTweenFrom(nlohmann::json args);
@@ -90,8 +92,9 @@ public:
     static void ApplyProjectionScale(pf::Camera& cam, float wideScreenAdjustment);
 
 private:
-    pf::Routine ShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset, glm::vec3 finalOffset,
-                              glm::vec3 rotation, glm::vec3 endRotation, float tweenSpeed);
+    pf::Routine ShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset,
+                              glm::vec3 finalOffset, glm::vec3 rotation, glm::vec3 endRotation,
+                              float tweenSpeed);
     pf::Routine DisableMoveModeRoutine();
     Player* FindPlayer();
 

@@ -48,9 +48,10 @@ void DrawPoint::OnTriggerEnter(pf::Collider& other) {
 }
 
 namespace {
-const pf::ComponentRegistrar<DrawPoint> draw_point_type("DrawPoint", [](pf::TypeBuilder<DrawPoint>& t) {
-    t.field("enemies", &DrawPoint::enemies)
-        .operation("CheckIfEnemiesDead", &DrawPoint::CheckIfEnemiesDead)
-        .operation("Activate", &DrawPoint::Activate);
-});
+const pf::ComponentRegistrar<DrawPoint> draw_point_type(
+    "DrawPoint", [](pf::TypeBuilder<DrawPoint>& t) {
+        t.field("enemies", &DrawPoint::enemies)
+            .operation("CheckIfEnemiesDead", &DrawPoint::CheckIfEnemiesDead)
+            .operation("Activate", &DrawPoint::Activate);
+    });
 }  // namespace

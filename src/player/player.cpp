@@ -6,12 +6,12 @@
 
 #include "camera/camera_controller.h"
 #include "enemies/enemy.h"
+#include "enemies/ragdoll_part.h"
 #include "flow/game_manager.h"
 #include "flow/level_settings.h"
 #include "flow/position_ui_marker.h"
 #include "flow/scene_lookup.h"
 #include "framework/state_manager.h"
-#include "enemies/ragdoll_part.h"
 #include "level_objects/end_trigger.h"
 #include "level_objects/obstacle.h"
 #include "platform/animation/animator.h"
@@ -49,7 +49,9 @@ glm::vec3 direction_to(glm::vec3 from, glm::vec3 to) {
     return len < 0.00001f ? glm::vec3(0) : d / len;
 }
 
-CameraController* camera() { return CameraController::instance; }
+CameraController* camera() {
+    return CameraController::instance;
+}
 
 }  // namespace
 
@@ -69,7 +71,8 @@ void Player::Awake() {
             (i == 0 ? _lr : _startLr).reset(lr);
         }
     } else {
-        pf::log_warning("the runner \"" + object().name() + "\" has no line template: the path is not shown");
+        pf::log_warning("the runner \"" + object().name() +
+                        "\" has no line template: the path is not shown");
     }
     SetLinesShown(false);
 
@@ -167,9 +170,11 @@ void Player::TickRunning() {
     if (movementSpeed <= 0) return;
     pf::Transform& t = transform();
     if (_currentWayPoint < int(_wayPoints.size()) &&
-        glm::distance(t.position(), _wayPoints[size_t(_currentWayPoint)]) < waypointDistanceTreshold) {
+        glm::distance(t.position(), _wayPoints[size_t(_currentWayPoint)]) <
+            waypointDistanceTreshold) {
         if (_currentWayPoint == int(_wayPoints.size()) - 1) {
-            if (useComboMechanics && GameManager::instance) GameManager::instance->ResetComboCounter();
+            if (useComboMechanics && GameManager::instance)
+                GameManager::instance->ResetComboCounter();
             if (!LockReturn) {
                 StartRoutine(ReturnToPreviousPosition());
                 return;
@@ -219,7 +224,8 @@ pf::Routine Player::BurstRoutine(pf::Ref<Enemy> enemy) {
     _speed = burstMovementSpeed;
     pf::Time::set_time_scale(timeScaleDuringBurst);
     if (auto* a = _anim.get()) a->set_layer_weight(0, 1);
-    if (auto* e = enemy.get()) LookTowards(direction_to(transform().position(), e->transform().position()));
+    if (auto* e = enemy.get())
+        LookTowards(direction_to(transform().position(), e->transform().position()));
     co_await pf::WaitSeconds(0.1f);
 
     for (int shot = 0; shot < bulletsPerBurst; ++shot) {
@@ -230,7 +236,8 @@ pf::Routine Player::BurstRoutine(pf::Ref<Enemy> enemy) {
         while (enemy.get() && !enemy->IsDead && elapsed < interval) {
             co_await pf::NextFrame{};
             elapsed += pf::Time::delta_time();
-            if (auto* e = enemy.get()) LookTowards(direction_to(transform().position(), e->transform().position()));
+            if (auto* e = enemy.get())
+                LookTowards(direction_to(transform().position(), e->transform().position()));
         }
     }
     _isShooting = false;
@@ -377,7 +384,8 @@ pf::Routine Player::HandleExecution(pf::Ref<Enemy> enemy) {
     v.y = 0;
     const float denom = glm::length(s) * glm::length(v);
     const float angle =
-        denom < 1e-15f ? 0.0f : glm::degrees(std::acos(glm::clamp(glm::dot(s, v) / denom, -1.0f, 1.0f)));
+        denom < 1e-15f ? 0.0f
+                       : glm::degrees(std::acos(glm::clamp(glm::dot(s, v) / denom, -1.0f, 1.0f)));
     if (angle > 20) {
         const glm::quat from = pf::look_rotation(s);
         const glm::quat to = pf::look_rotation(glm::normalize(v));
@@ -409,7 +417,8 @@ void Player::StartSpecialExecution(pf::Transform*) {
 void Player::OnCollisionEnter(const pf::Collision& collision) {
     if (IsBusy || _finished || !collision.gameObject) return;
     pf::Object* o = collision.gameObject;
-    if (o->get_component<Obstacle>() || o->get_component_in_parent<Obstacle>()) StartRoutine(StumbleAndReset());
+    if (o->get_component<Obstacle>() || o->get_component_in_parent<Obstacle>())
+        StartRoutine(StumbleAndReset());
 }
 
 void Player::OnTriggerEnter(pf::Collider& other) {
@@ -600,7 +609,8 @@ void Player::ToggleMoveCamera(bool isMoving, bool returnToInitialPos) {
 
 // The ragdoll of the runner.
 void PlayerRagdoll::Init(glm::vec3 dir) {
-    for (auto* part : object().get_components_in_children<RagdollPart>(true)) part->breakableDamage = destructibleDamage;
+    for (auto* part : object().get_components_in_children<RagdollPart>(true))
+        part->breakableDamage = destructibleDamage;
     if (auto* limb = forcePoint.get()) {
         limb->AddForce(dir * force, pf::physics::ForceMode::VelocityChange);
         if (auto* cc = camera()) {
@@ -667,10 +677,11 @@ const pf::ComponentRegistrar<Player> player_type("Player", [](pf::TypeBuilder<Pl
         .operation("BreakGlass", &Player::BreakGlass)
         .operation("AnimComplete", &Player::AnimComplete);
 });
-const pf::ComponentRegistrar<PlayerRagdoll> ragdoll_type("PlayerRagdoll", [](pf::TypeBuilder<PlayerRagdoll>& t) {
-    t.field("sunglasses", &PlayerRagdoll::sunglasses)
-        .field("force", &PlayerRagdoll::force)
-        .field("forcePoint", &PlayerRagdoll::forcePoint)
-        .field("destructibleDamage", &PlayerRagdoll::destructibleDamage);
-});
+const pf::ComponentRegistrar<PlayerRagdoll> ragdoll_type(
+    "PlayerRagdoll", [](pf::TypeBuilder<PlayerRagdoll>& t) {
+        t.field("sunglasses", &PlayerRagdoll::sunglasses)
+            .field("force", &PlayerRagdoll::force)
+            .field("forcePoint", &PlayerRagdoll::forcePoint)
+            .field("destructibleDamage", &PlayerRagdoll::destructibleDamage);
+    });
 }  // namespace

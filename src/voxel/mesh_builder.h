@@ -1,5 +1,6 @@
-// `Normal` mesh builder: greedy meshing with one worker job index per axis into a fixed-capacity
-// quad buffer. Owned by one voxel object; start, poll and harvest it from the main thread.
+// `Normal` mesh builder: greedy meshing of a grid snapshot on worker jobs, the result assembled
+// straight into the mesh arrays. Owned by one voxel object or piece; start, poll and harvest it
+// from the main thread. Reusable: later builds keep the buffers of earlier ones.
 #pragma once
 
 #include <glm/vec4.hpp>
@@ -9,9 +10,10 @@
 
 class MeshBuilder : public voxel::MeshBuilderBase {
 public:
-    // Copies what the build needs from `grid` (the grid may change right after) and schedules
-    // the job. arrayLength.x / 4 quads fit the buffer (more are meshed again into a growing list,
-    // never written past it); with `parallel` the three axes may run on three workers at once.
+    // Copies what the build needs from `grid` (the grid may change right after) and starts the
+    // build: on one worker, or with `parallel` on up to three at once. Small grids are meshed
+    // here and then. `arrayLength` is the nominal capacity (arrayLength.x / 4 quads); the quad
+    // lists grow past it when a grid needs more, never writing past their storage.
     void StartMeshDrawing(const VoxelData& grid, const glm::ivec4& arrayLength,
                           pf::jobs::Allocator allocator = pf::jobs::Allocator::Persistent,
                           bool parallel = false);

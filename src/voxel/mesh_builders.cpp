@@ -18,8 +18,8 @@ namespace voxel {
 namespace {
 
 // Builds whose grid shows at most this many faces are meshed on the calling thread: their work
-// (tens of microseconds) costs less than handing it to a worker and back.
-constexpr std::size_t kInlineFaces = 3000;
+// (a few tens of microseconds) costs the caller about what waking the workers would.
+constexpr std::size_t kInlineFaces = 8192;
 
 // Writes the four vertices, colours and uvs and the six indices of one quad, vertex base b.
 template <int d>

@@ -19,6 +19,18 @@ void Transpose64(std::uint64_t a[64]) {
 
 namespace {
 
+// Transposes a 32x32 bit block: bit c of a[r] moves to bit r of a[c].
+void Transpose32(std::uint32_t a[32]) {
+    std::uint32_t m = 0x0000FFFFu;
+    for (int j = 16; j != 0; j >>= 1, m ^= m << j) {
+        for (int k = 0; k < 32; k = ((k | j) + 1) & ~j) {
+            const std::uint32_t t = ((a[k] >> j) ^ a[k | j]) & m;
+            a[k | j] ^= t;
+            a[k] ^= t << j;
+        }
+    }
+}
+
 int WordsFor(int bitsCount) {
     return (bitsCount + 63) / 64;
 }
@@ -27,6 +39,19 @@ int WordsFor(int bitsCount) {
 // Writes, for every column c, a row at dst + c * dstStride holding bit r = src row r bit c.
 void TransposeRows(const std::uint64_t* src, std::size_t srcStride, int R, int C,
                    std::uint64_t* dst, std::size_t dstStride) {
+    if (R <= 32 && C <= 32) {  // a quarter of the work of a full tile
+        std::uint32_t small[32];
+        std::uint32_t any = 0;
+        for (int k = 0; k < 32; ++k) {
+            small[k] =
+                k < R ? static_cast<std::uint32_t>(src[static_cast<std::size_t>(k) * srcStride])
+                      : 0u;
+            any |= small[k];
+        }
+        if (any) Transpose32(small);
+        for (int c = 0; c < C; ++c) dst[static_cast<std::size_t>(c) * dstStride] = small[c];
+        return;
+    }
     std::uint64_t tile[64];
     for (int rb = 0; rb * 64 < R; ++rb) {
         for (int cb = 0; cb * 64 < C; ++cb) {

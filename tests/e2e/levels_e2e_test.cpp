@@ -25,8 +25,9 @@ struct GameRun {
 
 GameRun run_game(const std::string& args) {
     const char* source = std::getenv("PS_SOURCE_DIR");
-    const std::string cmd = std::string("cd '") + (source ? source : ".") + "' && SDL_VIDEODRIVER=offscreen " +
-                            "SDL_AUDIODRIVER=dummy '" + PS_GAME_PROGRAM + "' " + args + " 2>/dev/null";
+    const std::string cmd = std::string("cd '") + (source ? source : ".") +
+                            "' && SDL_VIDEODRIVER=offscreen " + "SDL_AUDIODRIVER=dummy '" +
+                            PS_GAME_PROGRAM + "' " + args + " 2>/dev/null";
     GameRun r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -67,15 +68,17 @@ protected:
 
 TEST_F(LevelsE2E, AutoplayWinsThreeLevelsAndItsReplayRepeats) {
     const std::string record = (dir_ / "input.jsonl").string();
-    const GameRun play = run_game("--headless --autoplay --levels 3 --seed 7 --save-dir " + fresh_save("play") +
-                              " --record " + record);
+    const GameRun play = run_game("--headless --autoplay --levels 3 --seed 7 --save-dir " +
+                                  fresh_save("play") + " --record " + record);
     ASSERT_EQ(play.exit_code, 0) << play.output;
 
     // One line per level: the overall number, the type, the outcome, game seconds and coins.
     std::smatch m;
     std::string rest = play.output;
     int lines = 0;
-    static const std::regex line("level ([0-9]+) (EXECUTE|COMBO|BOSS|SNIPER|HOSTAGE) (won|failed) ([0-9.]+) s coins (-?[0-9]+)");
+    static const std::regex line(
+        "level ([0-9]+) (EXECUTE|COMBO|BOSS|SNIPER|HOSTAGE) (won|failed) ([0-9.]+) s coins "
+        "(-?[0-9]+)");
     while (std::regex_search(rest, m, line)) {
         ++lines;
         EXPECT_EQ(std::stoi(m[1].str()), lines) << "levels follow each other through scene reloads";
@@ -90,7 +93,8 @@ TEST_F(LevelsE2E, AutoplayWinsThreeLevelsAndItsReplayRepeats) {
     // state each time (and in the state the autoplay run ended in).
     const long frames = frames_of(play.output);
     ASSERT_GT(frames, 0) << play.output;
-    const std::string replay = "--headless --seed 7 --replay " + record + " --frames " + std::to_string(frames);
+    const std::string replay =
+        "--headless --seed 7 --replay " + record + " --frames " + std::to_string(frames);
     const GameRun first = run_game(replay + " --save-dir " + fresh_save("replay1"));
     const GameRun second = run_game(replay + " --save-dir " + fresh_save("replay2"));
     ASSERT_EQ(first.exit_code, 0) << first.output;

@@ -99,6 +99,7 @@ void FracturePane::Build() {
     for (const FractureCell& cell : cells) {
         if (cell.polygon.size() < 3 || cell.area <= 0) continue;
         Object* o = w.create_object("Piece " + std::to_string(index++), &object());
+        o->set_active(false);  // colliders join the physics world once their shape is set
         o->set_layer(object().layer());
         o->set_tag(object().tag());
         o->transform().set_local_position({cell.centroid, 0});
@@ -122,6 +123,7 @@ void FracturePane::Build() {
         piece->fallenLifetime = fallenLifetime;
         piece->pane_ = this;
         pieces_.emplace_back(piece);
+        o->set_active(true);
     }
 }
 

@@ -21,7 +21,13 @@ void MeshEffect::Awake() {
 
 void MeshEffect::SetTarget(Object* o) {
     target = o;
-    if (!o) Stop();
+    had_target_ = o != nullptr;
+    if (!o) {
+        Stop();
+    } else if (playing_) {
+        start_emitters();
+        follow();
+    }
 }
 
 void MeshEffect::ensure_emitters() {
@@ -38,6 +44,16 @@ void MeshEffect::Play() {
     ensure_emitters();
     playing_ = true;
     time_ = 0;
+    if (target) {
+        had_target_ = true;
+        start_emitters();
+        follow();  // onto the target before the first emission
+    }
+}
+
+void MeshEffect::start_emitters() {
+    if (emitting_) return;
+    emitting_ = true;
     const float per_emitter = std::max(rate, 0.0f) / float(emitters_.size());
     for (auto& ref : emitters_) {
         ParticleSystem* ps = ref.get();
@@ -58,11 +74,11 @@ void MeshEffect::Play() {
         ps->transform().set_rotation(angle_axis(-90, {1, 0, 0}));
         ps->Play();
     }
-    follow();  // onto the target before the first emission
 }
 
 void MeshEffect::Stop() {
     playing_ = false;
+    emitting_ = false;
     for (auto& ref : emitters_)
         if (ParticleSystem* ps = ref.get()) ps->Stop();
 }
@@ -100,11 +116,13 @@ void MeshEffect::follow() {
 
 void MeshEffect::Update() {
     if (playing_) {
-        time_ += Time::delta_time();
         Object* t = target.get();
-        if (!t || (duration > 0 && time_ >= duration)) {
+        if (!t) {
+            if (had_target_) Stop();  // the followed body is gone; without one yet, wait for it
+        } else if (duration > 0 && (time_ += Time::delta_time()) >= duration) {
             Stop();
         } else {
+            start_emitters();
             follow();
         }
     }

@@ -33,7 +33,8 @@ public:
     bool playOnAwake = true;
     bool destroyWhenDone = false;  // the effect's object goes once stopped and its particles died
 
-    // Follows `object` from now on (null stops the effect).
+    // Follows `object` from now on (null stops the effect). Playing without a target waits for
+    // one, so an effect made with playOnAwake starts once it is pointed at a body.
     void SetTarget(Object* object);
     void Play();
     void Stop();
@@ -49,11 +50,14 @@ public:
 private:
     void ensure_emitters();
     void follow();
+    void start_emitters();
     glm::vec3 sample_point(Object& target) const;
 
     std::vector<Ref<ParticleSystem>> emitters_;
     std::vector<glm::vec3> last_points_;
     bool playing_ = false;
+    bool emitting_ = false;
+    bool had_target_ = false;
     float time_ = 0;
 };
 

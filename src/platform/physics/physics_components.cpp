@@ -38,8 +38,12 @@ Collider* collider_of(physics::ColliderId id) {
 // Game values reach the world only when they are numbers: a NaN or infinity in a velocity, force
 // or query would spread through the solver or broadphase. A bad value is logged at the call that
 // brought it, naming the call (and the object), and the call does nothing.
-bool is_finite(float v) { return std::isfinite(v); }
-bool is_finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool is_finite(float v) {
+    return std::isfinite(v);
+}
+bool is_finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool is_finite(glm::quat q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
