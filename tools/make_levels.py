@@ -49,18 +49,20 @@ PARTS = {
          "gunMuzzleFlash": "Muzzle", "bulletPrefab": "levels/parts/bullet", "gunFireRate": 8,
          "bulletsPerShot": 1, "bulletScatter": 1.5, "bulletSpeed": 25, "gunCameraShakeAmount": 2,
          "timeScaleDuringBurst": 0.5, "bulletsPerBurst": 3, "burstEndDelay": 0.25,
-         "enemyLM": 1 << ENEMY, "attackRadius": 4.5}],
+         "enemyLM": 1 << ENEMY, "attackRadius": 4.5},
+        {"type": "Animator", "controller": "animation/hero_controller"}],
         "children": [
-            mesh("Body", "capsule", "materials/sample_orange", scale=[0.7, 0.9, 0.7]),
+            {"template": "templates/hero/model", "position": [0, -BODY_Y, 0]},
             {"name": "Muzzle", "position": [0.15, 0.25, 0.7], "components": [{"type": "ParticleSystem"}]}]},
 }
 
 
 def enemy(name, x, z, hp=1, yaw=180):
-    return {"name": name, "layer": ENEMY, "position": [x, BODY_Y, z], "rotation": [0, yaw, 0],
-            "components": [{"type": "CapsuleCollider", "radius": 0.4, "height": 1.8},
-                           {"type": "Enemy", "maxHP": hp}],
-            "children": [mesh("Body", "capsule", "materials/panel", scale=[0.8, 0.9, 0.8])]}
+    # The enemy templates stand on their feet (origin at the ground); tougher ones carry a
+    # health bar.
+    template = "templates/enemies/enemy" if hp <= 1 else "templates/enemies/tough_enemy"
+    return {"template": template, "name": name, "position": [x, 0, z], "rotation": [0, yaw, 0],
+            "set": {"Enemy": {"maxHP": hp}}}
 
 
 def wall(name, x, z, sx, sz, h=2.0):
