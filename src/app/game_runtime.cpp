@@ -140,6 +140,7 @@ int GameRuntime::run() {
     pf::EngineOptions eo;
     eo.headless = !windowed || !p.window;
     eo.seed = opt_.seed;
+    eo.fixed_frame_time = opt_.frame_time;
     eo.data_dir = data_dir;
     p.engine = std::make_unique<pf::Engine>(eo);
     pf::Engine& engine = *p.engine;

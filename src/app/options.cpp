@@ -35,6 +35,7 @@ const char* usage_text() {
            "  --replay FILE         feed the pointer from a replay file (JSON lines)\n"
            "  --record FILE         write the pointer events of this run to FILE\n"
            "  --dump-state FILE     write the final state of the world as JSON\n"
+           "  --frame-time S        headless frame length in seconds (default 1/60)\n"
            "  --seed N              seed of the random source (default 1)\n"
            "  --save-dir DIR        where the progress store and log live\n"
            "  --data DIR            the packaged data folder (default: ./data)\n"
@@ -77,6 +78,11 @@ bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
             if (!value(v)) return false;
             if (!parse_double(v, d) || d < 0) return error = "--seconds expects a number >= 0", false;
             o.seconds = d;
+        } else if (a == "--frame-time") {
+            if (!value(v)) return false;
+            if (!parse_double(v, d) || !(d > 0) || d > 1.0 / 3.0)
+                return error = "--frame-time expects seconds above 0 and at most 1/3", false;
+            o.frame_time = d;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!parse_int(v, n)) return error = "--seed expects a whole number", false;

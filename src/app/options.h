@@ -9,6 +9,7 @@ struct AppOptions {
     bool headless = false;
     std::optional<int64_t> frames;
     std::optional<double> seconds;
+    double frame_time = 1.0 / 60.0;  // headless frame length, seconds
     std::string replay_file;
     std::string record_file;
     std::string dump_state_file;

@@ -104,4 +104,30 @@ TEST_F(LevelsE2E, AutoplayWinsThreeLevelsAndItsReplayRepeats) {
     EXPECT_EQ(hash_of(first.output), hash_of(play.output));
 }
 
+TEST_F(LevelsE2E, EveryLevelIsWonInBoundedTimeAndReplaysRepeatAtEitherFrameTime) {
+    const GameRun all = run_game("--headless --autoplay --levels 10 --save-dir " + fresh_save("all"));
+    ASSERT_EQ(all.exit_code, 0) << all.output;
+    EXPECT_NE(all.output.find("levels won: 10 of 10"), std::string::npos) << all.output;
+    static const std::regex line("level ([0-9]+) [A-Z]+ won ([0-9.]+) s");
+    std::smatch m;
+    std::string rest = all.output;
+    while (std::regex_search(rest, m, line)) {
+        EXPECT_LT(std::stod(m[2].str()), 30.0) << m[0].str();
+        rest = m.suffix();
+    }
+    for (const char* frame_time : {"0.0333333333", "0.0166666667"}) {
+        const std::string record = (dir_ / (std::string("input_") + frame_time + ".jsonl")).string();
+        const std::string common = std::string(" --headless --frame-time ") + frame_time;
+        const GameRun play = run_game(common + " --autoplay --levels 1 --save-dir " +
+                                      fresh_save((std::string("p") + frame_time).c_str()) + " --record " + record);
+        ASSERT_EQ(play.exit_code, 0) << play.output;
+        const std::string replay = common + " --replay " + record + " --frames " + std::to_string(frames_of(play.output));
+        const GameRun a = run_game(replay + " --save-dir " + fresh_save((std::string("a") + frame_time).c_str()));
+        const GameRun b = run_game(replay + " --save-dir " + fresh_save((std::string("b") + frame_time).c_str()));
+        EXPECT_FALSE(hash_of(a.output).empty()) << a.output;
+        EXPECT_EQ(hash_of(a.output), hash_of(b.output)) << frame_time;
+        EXPECT_EQ(hash_of(a.output), hash_of(play.output)) << frame_time;
+    }
+}
+
 }  // namespace
