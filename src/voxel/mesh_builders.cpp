@@ -80,7 +80,8 @@ void RunShared(int count, const std::function<void(int)>& body) {
     auto loop = std::make_shared<SharedLoop>();
     loop->count = count;
     loop->body = &body;
-    const int helpers = std::min(pf::jobs::worker_count(), count - 1);
+    // A few helpers: each one the caller may end up waiting for.
+    const int helpers = std::min({pf::jobs::worker_count(), count - 1, 7});
     if (helpers > 0) pf::jobs::schedule_parallel_for(helpers, 1, [loop](int) { loop->Drain(); });
     loop->Drain();
     for (int d = loop->done.load(std::memory_order_acquire); d < count;
@@ -221,6 +222,7 @@ void MeshBuildState::FinishMesh(int chunkCount) {
 
 void MeshBuildState::Participate(MeshBuildControl& control, bool waitForAssembly) {
     const int chunks = control.chunkCount;
+    if (waitForAssembly) control.ownerHere.store(1, std::memory_order_relaxed);
     int lane = -1;
     for (;;) {
         const int chunk = control.nextChunk.fetch_add(1, std::memory_order_relaxed);
@@ -240,6 +242,9 @@ void MeshBuildState::Participate(MeshBuildControl& control, bool waitForAssembly
         control.assemblyReady.wait(0, std::memory_order_acquire);
     }
     for (;;) {
+        // Once the owner waits, it fills the rest: it never waits on a worker that the system
+        // has paused in the middle of a chunk it could have filled itself.
+        if (!waitForAssembly && control.ownerHere.load(std::memory_order_relaxed)) return;
         const int chunk = control.nextAssembly.fetch_add(1, std::memory_order_relaxed);
         if (chunk >= chunks) break;
         FillChunk(chunk);

@@ -292,8 +292,9 @@ TEST(MeshBuilders, LargeGridsMatchReferenceOnWorkers) {
         {{70, 40, 45}, Shape::Random, Coloring::Few},
         {{48, 48, 48}, Shape::Sphere, Coloring::PerVoxel},
         {{130, 20, 66}, Shape::Terrain, Coloring::One},
-        {{40, 40, 130}, Shape::Shell, Coloring::Few},
+        {{72, 72, 80}, Shape::Shell, Coloring::Few},  // a copy shared in slabs (parallel)
     };
+    static_assert(72 * 72 * 80 >= voxel::MeshGrid::kSlabCells);
     for (const auto& [size, shape, coloring] : cases) {
         const auto grid = fixtures::Make(size, shape, coloring, 5, 0.4);
         ExpectAllBuildersMatch(grid, fixtures::ShapeName(shape) + " " + std::to_string(size.x) +

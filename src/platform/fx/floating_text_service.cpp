@@ -26,7 +26,9 @@ glm::vec3 unit_or(glm::vec3 v, glm::vec3 fallback) {
 }
 }  // namespace
 
-FloatingTextService* FloatingTextService::instance() { return g_instance; }
+FloatingTextService* FloatingTextService::instance() {
+    return g_instance;
+}
 
 void FloatingTextService::Awake() {
     g_instance = this;
@@ -63,22 +65,22 @@ const FloatingTextStyle& FloatingTextService::style_at(int index) {
     static const FloatingTextStyle built_in;
     if (index >= 0 && index < int(styles.size())) return styles[size_t(index)];
     char msg[120];
-    std::snprintf(msg, sizeof msg, "floating text: no style %d (%d styles); using the default", index,
-                  int(styles.size()));
+    std::snprintf(msg, sizeof msg, "floating text: no style %d (%d styles); using the default",
+                  index, int(styles.size()));
     log_warning(msg);
     return styles.empty() ? built_in : styles[0];
 }
 
-Object* FloatingTextService::Show(const std::string& text, const std::string& style_name, glm::vec3 position,
-                                  glm::vec3 right, glm::vec3 up) {
+Object* FloatingTextService::Show(const std::string& text, const std::string& style_name,
+                                  glm::vec3 position, glm::vec3 right, glm::vec3 up) {
     for (size_t i = 0; i < styles.size(); ++i)
         if (styles[i].name == style_name) return Show(text, int(i), position, right, up);
     log_warning("floating text: no style named \"" + style_name + "\"; using the default");
     return Show(text, 0, position, right, up);
 }
 
-Object* FloatingTextService::Show(const std::string& text, int style, glm::vec3 position, glm::vec3 right,
-                                  glm::vec3 up) {
+Object* FloatingTextService::Show(const std::string& text, int style, glm::vec3 position,
+                                  glm::vec3 right, glm::vec3 up) {
     ensure_container();
     Object* parent = container_.get();
     if (!parent) return nullptr;
@@ -158,15 +160,16 @@ void FloatingTextService::LateUpdate() {
 }
 
 namespace {
-const RecordRegistrar<FloatingTextStyle> style_type("FloatingTextStyle", [](TypeBuilder<FloatingTextStyle>& t) {
-    t.field("name", &FloatingTextStyle::name)
-        .field("fontSize", &FloatingTextStyle::fontSize)
-        .field("color", &FloatingTextStyle::color)
-        .field("riseSpeed", &FloatingTextStyle::riseSpeed)
-        .field("lifetime", &FloatingTextStyle::lifetime)
-        .field("fadeDuration", &FloatingTextStyle::fadeDuration)
-        .field("bold", &FloatingTextStyle::bold);
-});
+const RecordRegistrar<FloatingTextStyle> style_type(
+    "FloatingTextStyle", [](TypeBuilder<FloatingTextStyle>& t) {
+        t.field("name", &FloatingTextStyle::name)
+            .field("fontSize", &FloatingTextStyle::fontSize)
+            .field("color", &FloatingTextStyle::color)
+            .field("riseSpeed", &FloatingTextStyle::riseSpeed)
+            .field("lifetime", &FloatingTextStyle::lifetime)
+            .field("fadeDuration", &FloatingTextStyle::fadeDuration)
+            .field("bold", &FloatingTextStyle::bold);
+    });
 const ComponentRegistrar<FloatingTextService> service_type(
     "FloatingTextService", [](TypeBuilder<FloatingTextService>& t) {
         t.field("styles", &FloatingTextService::styles)

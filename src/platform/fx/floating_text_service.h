@@ -32,8 +32,8 @@ public:
     // Shows `text` at a world point. `right` and `up` are the text's axes in the world: it
     // rises along `up` and is turned on screen to follow `right`. An unknown style index falls
     // back to style 0 (or the built-in style) with a warning. Returns the label's object.
-    Object* Show(const std::string& text, int style, glm::vec3 position, glm::vec3 right = {1, 0, 0},
-                 glm::vec3 up = {0, 1, 0});
+    Object* Show(const std::string& text, int style, glm::vec3 position,
+                 glm::vec3 right = {1, 0, 0}, glm::vec3 up = {0, 1, 0});
     Object* Show(const std::string& text, const std::string& style_name, glm::vec3 position,
                  glm::vec3 right = {1, 0, 0}, glm::vec3 up = {0, 1, 0});
     // Hides or shows every label (they keep ageing while hidden).

@@ -17,7 +17,8 @@ struct Lcg {
 };
 
 // Keeps the part of a convex polygon where dot(p - origin, normal) <= 0.
-std::vector<glm::vec2> clip(const std::vector<glm::vec2>& poly, glm::vec2 origin, glm::vec2 normal) {
+std::vector<glm::vec2> clip(const std::vector<glm::vec2>& poly, glm::vec2 origin,
+                            glm::vec2 normal) {
     std::vector<glm::vec2> out;
     const std::size_t n = poly.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -46,7 +47,8 @@ void finish(FractureCell& c) {
 
 // Brick rows: `rows` chosen from the aspect ratio, the count spread over them.
 std::vector<FractureCell> grid_cells(glm::vec2 size, int count) {
-    const int rows = std::clamp(int(std::lround(std::sqrt(double(count) * size.y / std::max(size.x, 1e-6f)))), 1, count);
+    const int rows = std::clamp(
+        int(std::lround(std::sqrt(double(count) * size.y / std::max(size.x, 1e-6f)))), 1, count);
     std::vector<FractureCell> out;
     const float h = size.y / float(rows);
     for (int r = 0; r < rows; ++r) {
@@ -79,7 +81,8 @@ std::vector<FractureCell> make_fracture_cells(glm::vec2 size, int count, Fractur
     for (const FractureCell& b : bricks) {
         const glm::vec2 lo = b.polygon[0], hi = b.polygon[2];
         const glm::vec2 span = hi - lo;
-        seeds.push_back(lo + span * glm::vec2(0.15f + 0.7f * rng.next01(), 0.15f + 0.7f * rng.next01()));
+        seeds.push_back(lo +
+                        span * glm::vec2(0.15f + 0.7f * rng.next01(), 0.15f + 0.7f * rng.next01()));
     }
     const glm::vec2 half = size * 0.5f;
     std::vector<FractureCell> out;
@@ -87,7 +90,9 @@ std::vector<FractureCell> make_fracture_cells(glm::vec2 size, int count, Fractur
         FractureCell cell;
         cell.polygon = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
         for (std::size_t j = 0; j < seeds.size() && cell.polygon.size() >= 3; ++j)
-            if (j != i) cell.polygon = clip(cell.polygon, (seeds[i] + seeds[j]) * 0.5f, seeds[j] - seeds[i]);
+            if (j != i)
+                cell.polygon =
+                    clip(cell.polygon, (seeds[i] + seeds[j]) * 0.5f, seeds[j] - seeds[i]);
         finish(cell);
         out.push_back(std::move(cell));
     }
@@ -103,7 +108,8 @@ std::vector<glm::vec3> prism_corners(const std::vector<glm::vec2>& polygon, glm:
     return out;
 }
 
-render::Mesh make_prism_mesh(const std::vector<glm::vec2>& polygon, glm::vec2 origin, float thickness) {
+render::Mesh make_prism_mesh(const std::vector<glm::vec2>& polygon, glm::vec2 origin,
+                             float thickness) {
     std::vector<glm::vec3> v, nrm;
     std::vector<glm::vec2> uv;
     std::vector<std::uint32_t> idx;
@@ -120,7 +126,8 @@ render::Mesh make_prism_mesh(const std::vector<glm::vec2>& polygon, glm::vec2 or
             nrm.push_back(outward);
             uv.emplace_back(p.x + p.z, p.y);
         }
-        for (std::uint32_t i = 1; i + 1 < pts.size(); ++i) idx.insert(idx.end(), {base, base + i, base + i + 1});
+        for (std::uint32_t i = 1; i + 1 < pts.size(); ++i)
+            idx.insert(idx.end(), {base, base + i, base + i + 1});
     };
     std::vector<glm::vec3> front, back;
     for (glm::vec2 p : polygon) {

@@ -27,7 +27,8 @@ std::vector<FractureCell> make_fracture_cells(glm::vec2 size, int count, Fractur
 
 // A closed prism of the polygon (relative to `origin`) between z = -thickness/2 and
 // +thickness/2, flat-shaded, front faces wound clockwise from outside.
-render::Mesh make_prism_mesh(const std::vector<glm::vec2>& polygon, glm::vec2 origin, float thickness);
+render::Mesh make_prism_mesh(const std::vector<glm::vec2>& polygon, glm::vec2 origin,
+                             float thickness);
 
 // The prism's corner points (for a convex collider), relative to `origin`.
 std::vector<glm::vec3> prism_corners(const std::vector<glm::vec2>& polygon, glm::vec2 origin,

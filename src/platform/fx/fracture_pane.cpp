@@ -28,7 +28,8 @@ void FracturePiece::Damage(float amount) {
 
 void FracturePiece::Push(glm::vec3 force, glm::vec3 point, physics::ForceMode mode) {
     if (broken_) {
-        if (auto* rb = object().get_component<Rigidbody>()) rb->AddForceAtPosition(force, point, mode);
+        if (auto* rb = object().get_component<Rigidbody>())
+            rb->AddForceAtPosition(force, point, mode);
         return;
     }
     has_pending_push_ = true;
@@ -65,21 +66,25 @@ void FracturePiece::Update() {
 
 // ---------------------------------------------------------------- pane
 
-void FracturePane::Awake() { Build(); }
+void FracturePane::Awake() {
+    Build();
+}
 
 void FracturePane::Build() {
     if (built_) return;
     built_ = true;
     if (!(size.x > 0 && size.y > 0 && size.z > 0)) {
         char msg[160];
-        std::snprintf(msg, sizeof msg, "breakable pane \"%s\": size (%g, %g, %g) must be positive; no pieces made",
+        std::snprintf(msg, sizeof msg,
+                      "breakable pane \"%s\": size (%g, %g, %g) must be positive; no pieces made",
                       object().name().c_str(), size.x, size.y, size.z);
         log_error(msg);
         return;
     }
     if (pieceCount < 1 || pieceCount > 256) {
         char msg[160];
-        std::snprintf(msg, sizeof msg, "breakable pane \"%s\": pieceCount %d is outside 1..256; clamped",
+        std::snprintf(msg, sizeof msg,
+                      "breakable pane \"%s\": pieceCount %d is outside 1..256; clamped",
                       object().name().c_str(), pieceCount);
         log_warning(msg);
     }
@@ -93,7 +98,8 @@ void FracturePane::Build() {
     }
     for (Collider* c : object().get_components<Collider>()) c->set_enabled(false);
 
-    const auto cells = make_fracture_cells({size.x, size.y}, pieceCount, layout, std::uint32_t(seed));
+    const auto cells =
+        make_fracture_cells({size.x, size.y}, pieceCount, layout, std::uint32_t(seed));
     World& w = object().world();
     int index = 0;
     for (const FractureCell& cell : cells) {
@@ -104,7 +110,8 @@ void FracturePane::Build() {
         o->set_tag(object().tag());
         o->transform().set_local_position({cell.centroid, 0});
         auto* filter = o->add_component<MeshFilter>();
-        filter->set_mesh(std::make_shared<render::Mesh>(make_prism_mesh(cell.polygon, cell.centroid, size.z)));
+        filter->set_mesh(
+            std::make_shared<render::Mesh>(make_prism_mesh(cell.polygon, cell.centroid, size.z)));
         auto* ren = o->add_component<MeshRenderer>();
         if (mat) ren->set_material(mat);
         if (layout == FractureLayout::Grid) {
@@ -186,15 +193,18 @@ const ComponentRegistrar<FracturePane> pane_type("FracturePane", [](TypeBuilder<
         .field("material", &FracturePane::material)
         .operation("BreakAll", &FracturePane::BreakAll);
 });
-const ComponentRegistrar<FracturePiece> piece_type("FracturePiece", [](TypeBuilder<FracturePiece>& t) {
-    t.field("health", &FracturePiece::health)
-        .field("mass", &FracturePiece::mass)
-        .field("fallenLifetime", &FracturePiece::fallenLifetime)
-        .operation("Break", &FracturePiece::Break);
-});
-const ComponentRegistrar<FractureStriker> striker_type("FractureStriker", [](TypeBuilder<FractureStriker>& t) {
-    t.field("damage", &FractureStriker::damage);
-});
+const ComponentRegistrar<FracturePiece> piece_type(
+    "FracturePiece", [](TypeBuilder<FracturePiece>& t) {
+        t.field("health", &FracturePiece::health)
+            .field("mass", &FracturePiece::mass)
+            .field("fallenLifetime", &FracturePiece::fallenLifetime)
+            .operation("Break", &FracturePiece::Break);
+    });
+const ComponentRegistrar<FractureStriker> striker_type("FractureStriker",
+                                                       [](TypeBuilder<FractureStriker>& t) {
+                                                           t.field("damage",
+                                                                   &FractureStriker::damage);
+                                                       });
 }  // namespace
 
 }  // namespace pf::fx

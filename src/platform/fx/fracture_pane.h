@@ -21,14 +21,15 @@ public:
     int pieceCount = 8;
     FractureLayout layout = FractureLayout::Voronoi;
     float pieceHealth = 1;
-    float density = 2500;       // kilograms per cubic metre (glass)
-    float fallenLifetime = 5;   // seconds; 0 keeps fallen pieces
+    float density = 2500;      // kilograms per cubic metre (glass)
+    float fallenLifetime = 5;  // seconds; 0 keeps fallen pieces
     int seed = 1;
     AssetRef<render::Material> material;  // empty: the object's own renderer's, else the default
 
     // The nearest intact piece to a world point takes the damage; false when none is left.
     bool Damage(glm::vec3 point, float amount);
-    bool Push(glm::vec3 point, glm::vec3 force, physics::ForceMode mode = physics::ForceMode::Impulse);
+    bool Push(glm::vec3 point, glm::vec3 force,
+              physics::ForceMode mode = physics::ForceMode::Impulse);
     void BreakAll();
 
     // Cuts the pieces now if Awake has not (idempotent).

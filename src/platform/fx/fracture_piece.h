@@ -18,8 +18,8 @@ class FracturePane;
 class FracturePiece : public Behaviour {
 public:
     float health = 1;
-    float mass = 1;             // of the body the piece gets when it breaks
-    float fallenLifetime = 0;   // seconds a broken piece lives before it is destroyed; 0 keeps it
+    float mass = 1;            // of the body the piece gets when it breaks
+    float fallenLifetime = 0;  // seconds a broken piece lives before it is destroyed; 0 keeps it
 
     // Takes `amount` off the health; at zero or below the piece breaks. Ignored once broken,
     // for amounts that are not positive, and while the piece's object is inactive.

@@ -22,14 +22,14 @@ class MeshEffect : public Behaviour {
 public:
     Ref<Object> target;
     int emitterCount = 6;
-    float rate = 60;         // particles per second over the whole target
-    float lifetime = 0.6f;   // of each particle
-    float speed = 1.2f;      // metres per second, upwards in a cone
+    float rate = 60;        // particles per second over the whole target
+    float lifetime = 0.6f;  // of each particle
+    float speed = 1.2f;     // metres per second, upwards in a cone
     float size = 0.25f;
     float spreadDegrees = 25;
-    float rise = 0.3f;       // upward acceleration in multiples of gravity
+    float rise = 0.3f;  // upward acceleration in multiples of gravity
     glm::vec4 color{1, 0.55f, 0.1f, 1};
-    float duration = 0;      // seconds of emission; 0 until stopped
+    float duration = 0;  // seconds of emission; 0 until stopped
     bool playOnAwake = true;
     bool destroyWhenDone = false;  // the effect's object goes once stopped and its particles died
 

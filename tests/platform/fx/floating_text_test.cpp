@@ -32,7 +32,9 @@ protected:
         headshot.fadeDuration = 0.5f;
         service->styles = {headshot};
     }
-    glm::vec2 pixels(Object* label) { return label->get_component<ui::RectTransform>()->screen_position(); }
+    glm::vec2 pixels(Object* label) {
+        return label->get_component<ui::RectTransform>()->screen_position();
+    }
     float alpha(Object* label) { return label->get_component<ui::Text>()->color.a; }
     Camera* cam = nullptr;
     FloatingTextService* service = nullptr;
@@ -100,7 +102,8 @@ TEST_F(FloatingTextTest, FollowsTheTargetCameraHidesBehindItAndCanBeHidden) {
 }
 
 TEST_F(FloatingTextTest, UnderAnAuthoredCanvasTheLabelsStayInsideIt) {
-    files["templates/hud.json"] = R"({"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+    files["templates/hud.json"] =
+        R"({"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
         "children": [{"name": "Texts", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
             {"type": "FloatingTextService", "styles": [{"name": "hit", "fontSize": 20, "color": "#FFCC00", "lifetime": 2}]}]}]})";
     LoadContext ctx("t");

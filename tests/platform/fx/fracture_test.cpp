@@ -25,9 +25,10 @@ TEST(FractureCells, CoverThePaneWithExactlyTheCountOfConvexCells) {
         FractureLayout layout;
         int expected;
     };
-    const Case cases[] = {{{2, 1}, 7, FractureLayout::Voronoi, 7}, {{1, 3}, 12, FractureLayout::Voronoi, 12},
-                          {{2, 1}, 7, FractureLayout::Grid, 7},    {{1, 1}, 1, FractureLayout::Voronoi, 1},
-                          {{1, 1}, 0, FractureLayout::Grid, 1},    {{1, 1}, 1000, FractureLayout::Grid, 256}};
+    const Case cases[] = {
+        {{2, 1}, 7, FractureLayout::Voronoi, 7}, {{1, 3}, 12, FractureLayout::Voronoi, 12},
+        {{2, 1}, 7, FractureLayout::Grid, 7},    {{1, 1}, 1, FractureLayout::Voronoi, 1},
+        {{1, 1}, 0, FractureLayout::Grid, 1},    {{1, 1}, 1000, FractureLayout::Grid, 256}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         const auto cells = make_fracture_cells(c.size, c.count, c.layout, 3);
