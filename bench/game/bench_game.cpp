@@ -24,6 +24,7 @@
 #include "level_objects/dropped_item.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_engine_system.h"
+#include "platform/audio/recording_backend.h"
 #include "platform/content/content_files.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/engine.h"
@@ -31,6 +32,7 @@
 #include "platform/files/packaged_files.h"
 #include "platform/graphics/camera_component.h"
 #include "platform/graphics/graphics_system.h"
+#include "platform/graphics/mesh_renderer.h"
 #include "platform/haptics/haptics_system.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
@@ -63,15 +65,17 @@ std::string data_folder() {
 // long: 20 enemies in a zigzag along +z, pillars beside the lane, the hero at the origin.
 json level_objects(bool with_level) {
     json objects = json::array();
-    objects.push_back({{"name", "Main Camera"},
-                       {"tag", "MainCamera"},
-                       {"position", {0, 14, -10}},
-                       {"rotation", {55, 0, 0}},
-                       {"components",
-                        {{{"type", "Camera"}, {"fieldOfView", 50}}, {{"type", "CameraController"}}}}});
-    objects.push_back({{"name", "Sun"},
-                       {"rotation", {50, -30, 0}},
-                       {"components", {{{"type", "Light"}, {"intensity", 1.1}}, {{"type", "RenderSettings"}}}}});
+    objects.push_back(
+        {{"name", "Main Camera"},
+         {"tag", "MainCamera"},
+         {"position", {0, 14, -10}},
+         {"rotation", {55, 0, 0}},
+         {"components",
+          {{{"type", "Camera"}, {"fieldOfView", 50}}, {{"type", "CameraController"}}}}});
+    objects.push_back(
+        {{"name", "Sun"},
+         {"rotation", {50, -30, 0}},
+         {"components", {{{"type", "Light"}, {"intensity", 1.1}}, {{"type", "RenderSettings"}}}}});
     if (!with_level) return objects;
     // Shot sounds and haptics go through the same feedback holders as in the game's scene.
     objects.push_back({{"template", "templates/feedback_holders"}});
@@ -169,7 +173,8 @@ private:
         to.y = from.y;
         stroke_.clear();
         const int steps = std::max(2, int(glm::distance(from, to) / 0.4f));
-        for (int i = 1; i <= steps; ++i) stroke_.push_back(glm::mix(from, to, float(i) / float(steps)));
+        for (int i = 1; i <= steps; ++i)
+            stroke_.push_back(glm::mix(from, to, float(i) / float(steps)));
         next_ = 0;
         drawing_ = true;
         ++strokes_;
@@ -279,7 +284,9 @@ public:
                !hero_->IsBusy && pf::Time::time_scale() == 1.0f;
     }
     int strokes() const { return driver_ ? driver_->strokes() : 0; }
-    size_t sounds_played() { return audio_->recording() ? audio_->recording()->playbacks().size() : 0; }
+    size_t sounds_played() {
+        return audio_->recording() ? audio_->recording()->playbacks().size() : 0;
+    }
 
 private:
     pf::render::NullRenderer renderer_;
@@ -307,15 +314,19 @@ struct Census {
     double game_seconds = 0;
     int kills = 0;
     int strokes = 0;
+    size_t mesh_renderers = 0;  // drawn objects when the level starts
     size_t sounds = 0;
     size_t peak_bullets = 0, peak_ragdolls = 0, peak_money = 0;
     int64_t frames_with_bullets = 0, frames_with_ragdolls = 0, frames_with_money = 0;
 };
 Census g_census;
 
-// Best wall-clock microseconds per frame and game seconds per real second of each benchmark.
+// Of the fastest iteration of each benchmark: wall-clock microseconds per frame on average, at
+// the 99th percentile and at worst, and game seconds simulated per real second.
 struct Figures {
     double us_per_frame = 0;
+    double p99_us = 0;
+    double worst_us = 0;
     double game_per_real = 0;
 };
 Figures g_played, g_idle, g_empty;
@@ -327,6 +338,7 @@ Census take_census() {
         c.error = game.error();
         return c;
     }
+    c.mesh_renderers = game.world().find_objects_of_type<pf::MeshRenderer>().size();
     const double t0 = pf::Time::time();
     const size_t sounds0 = game.sounds_played();
     while (!game.finished() && c.frames < kFrameBudget) {
@@ -360,8 +372,10 @@ void run_frames_bench(benchmark::State& state, Game::Scene scene, Figures& out) 
         return;
     }
     const int64_t frames = g_census.frames;
-    double best_us = 1e30, game_per_real = 0;
+    double best_us = 1e30;
+    Figures best;
     int kills = 0;
+    std::vector<double> frame_us(static_cast<size_t>(frames));
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<Game>(scene);
@@ -372,32 +386,49 @@ void run_frames_bench(benchmark::State& state, Game::Scene scene, Figures& out) 
         const double g0 = pf::Time::time();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        for (int64_t i = 0; i < frames; ++i) game->engine().step();
-        const auto t1 = std::chrono::steady_clock::now();
+        auto last = t0;
+        for (int64_t i = 0; i < frames; ++i) {
+            game->engine().step();
+            const auto now = std::chrono::steady_clock::now();
+            frame_us[size_t(i)] = std::chrono::duration<double, std::micro>(now - last).count();
+            last = now;
+        }
         state.PauseTiming();
-        const double real = std::chrono::duration<double>(t1 - t0).count();
+        const double real = std::chrono::duration<double>(last - t0).count();
         const double us = real * 1e6 / double(frames);
         if (us < best_us) {
             best_us = us;
-            game_per_real = (pf::Time::time() - g0) / real;
+            std::sort(frame_us.begin(), frame_us.end());
+            best.us_per_frame = us;
+            best.p99_us = frame_us[size_t(double(frames - 1) * 0.99)];
+            best.worst_us = frame_us.back();
+            best.game_per_real = (pf::Time::time() - g0) / real;
         }
         if (scene != Game::Scene::Empty) kills = kEnemies - game->living_enemies();
         game.reset();
         state.ResumeTiming();
     }
     state.counters["frames"] = double(frames);
-    state.counters["us_per_frame"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate |
-                                                                            benchmark::Counter::kInvert);
-    state.counters["best_us_per_frame"] = best_us;
-    state.counters["game_s_per_real_s"] = game_per_real;
+    state.counters["us_per_frame"] =
+        benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
+    state.counters["best_us_per_frame"] = best.us_per_frame;
+    state.counters["p99_us"] = best.p99_us;
+    state.counters["worst_us"] = best.worst_us;
+    state.counters["game_s_per_real_s"] = best.game_per_real;
     if (scene != Game::Scene::Empty) state.counters["kills"] = kills;
-    out.us_per_frame = best_us;
-    out.game_per_real = game_per_real;
+    out = best;
 }
 
-void BM_PlayedLevel(benchmark::State& state) { run_frames_bench(state, Game::Scene::Played, g_played); }
-void BM_IdleLevel(benchmark::State& state) { run_frames_bench(state, Game::Scene::Idle, g_idle); }
-void BM_EmptyEngine(benchmark::State& state) { run_frames_bench(state, Game::Scene::Empty, g_empty); }
+void BM_PlayedLevel(benchmark::State& state) {
+    run_frames_bench(state, Game::Scene::Played, g_played);
+}
+void BM_IdleLevel(benchmark::State& state) {
+    run_frames_bench(state, Game::Scene::Idle, g_idle);
+}
+void BM_EmptyEngine(benchmark::State& state) {
+    run_frames_bench(state, Game::Scene::Empty, g_empty);
+}
 
 BENCHMARK(BM_PlayedLevel)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleLevel)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -415,13 +446,14 @@ int main(int argc, char** argv) {
     g_census = take_census();
     if (g_census.ok) {
         std::printf(
-            "level: %d enemies downed by %d drawn paths in %lld frames (%.1f game s); %zu sounds "
+            "level: %zu mesh renderers; %d enemies downed by %d drawn paths in %lld frames (%.1f "
+            "game s); %zu sounds "
             "started; peaks of %zu bullets, %zu ragdolls, %zu money drops at once; frames with "
             "bullets %lld, ragdolls %lld, money %lld\n",
-            g_census.kills, g_census.strokes, (long long)g_census.frames, g_census.game_seconds,
-            g_census.sounds, g_census.peak_bullets, g_census.peak_ragdolls, g_census.peak_money,
-            (long long)g_census.frames_with_bullets, (long long)g_census.frames_with_ragdolls,
-            (long long)g_census.frames_with_money);
+            g_census.mesh_renderers, g_census.kills, g_census.strokes, (long long)g_census.frames,
+            g_census.game_seconds, g_census.sounds, g_census.peak_bullets, g_census.peak_ragdolls,
+            g_census.peak_money, (long long)g_census.frames_with_bullets,
+            (long long)g_census.frames_with_ragdolls, (long long)g_census.frames_with_money);
     } else {
         std::fprintf(stderr, "bench_game: %s\n", g_census.error.c_str());
     }
@@ -432,11 +464,16 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     if (g_played.us_per_frame > 0) {
-        std::printf("\nplayed level: %.1f us per frame (goal < 1000), %.1f game s per real s\n",
-                    g_played.us_per_frame, g_played.game_per_real);
+        std::printf(
+            "\nplayed level: %.1f us per frame (goal < 1000; 99th percentile %.0f, worst %.0f), "
+            "%.1f game s per real s\n",
+            g_played.us_per_frame, g_played.p99_us, g_played.worst_us, g_played.game_per_real);
         if (g_idle.us_per_frame > 0)
-            std::printf("idle level:   %.1f us per frame; played / idle = %.2fx\n", g_idle.us_per_frame,
-                        g_played.us_per_frame / g_idle.us_per_frame);
+            std::printf(
+                "idle level:   %.1f us per frame (99th percentile %.0f, worst %.0f); played / idle "
+                "= %.2fx\n",
+                g_idle.us_per_frame, g_idle.p99_us, g_idle.worst_us,
+                g_played.us_per_frame / g_idle.us_per_frame);
         if (g_empty.us_per_frame > 0)
             std::printf("empty engine: %.1f us per frame; played / empty = %.1fx\n",
                         g_empty.us_per_frame, g_played.us_per_frame / g_empty.us_per_frame);

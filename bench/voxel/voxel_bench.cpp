@@ -3,12 +3,14 @@
 // model. Quad counts are checked against the textbook mesher before timing.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <queue>
 #include <string>
-#include <sys/resource.h>
 
 #include "grid_fixtures.h"
 #include "reference_algorithms.h"
@@ -108,7 +110,19 @@ void BM_Mesh(benchmark::State& state, int n, Shape s, Coloring c, Builder b) {
         return;
     }
     const long faults = MinorFaults();
-    for (auto _ : state) benchmark::DoNotOptimize(BuildOnce(b, g, keep));
+    // Each build timed on its own too: the median is what a build costs when the machine does
+    // not pause the threads in the middle of it (the mean carries those pauses).
+    std::vector<double> times;
+    times.reserve(1024);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(BuildOnce(b, g, keep));
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    state.counters["median_us"] = times.empty() ? 0.0 : times[times.size() / 2];
     state.counters["quads"] = static_cast<double>(expected);
     state.counters["faults"] =
         static_cast<double>(MinorFaults() - faults) / static_cast<double>(state.iterations());

@@ -34,7 +34,7 @@ struct MeshBuildControl {
     std::atomic<int> chunksDone{0};
     // Flags as ints: waiting on them is a plain futex wait on their own address.
     std::atomic<int> assemblyReady{0};  // mesh arrays sized, chunk offsets known
-    std::atomic<int> ownerHere{0};  // the owner waits in GetVoxelObject and fills what is left
+    std::atomic<int> ownerHere{0};      // the owner waits in GetVoxelObject and fills what is left
     std::atomic<int> nextAssembly{0};
     std::atomic<int> assemblyDone{0};
     std::atomic<int> done{0};

@@ -27,9 +27,9 @@ public:
     // Takes the snapshot, slabs of layers through `forEach` when given (large grids). False (and
     // nothing meshed later) when the grid is not valid; std::bad_alloc when memory runs out.
     bool Take(const VoxelData& grid, const ForEach& forEach = {});
-    // Grids of at least this many cells are worth splitting into slabs (below, the copy takes
-    // a few hundred microseconds, about what waking and waiting for helpers can cost).
-    static constexpr int kSlabCells = 384 * 1024;
+    // Grids of at least this many cells are worth splitting into slabs; smaller ones copy in
+    // about what waking and waiting for helpers can cost.
+    static constexpr int kSlabCells = 256 * 1024;
     // Frees every buffer (the snapshot then reads as an empty grid).
     void Release();
 

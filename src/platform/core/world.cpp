@@ -91,6 +91,8 @@ void World::refresh_activity(Object* root) {
 
 void World::component_added(Component* c) {
     components_.push_back(c);
+    for (auto& [type, t] : typed_)
+        if (t.matches(c)) t.list.push_back(c);
     auto* b = dynamic_cast<Behaviour*>(c);
     if (b) {
         const uint8_t m = b->callbacks_;
@@ -343,6 +345,9 @@ void World::forget_all(const std::vector<Object*>& objects) {
     if (gone.empty()) return;
     for (auto& c : components_)
         if (c && gone.count(c)) c = nullptr;
+    for (auto& [type, t] : typed_)
+        for (auto& c : t.list)
+            if (c && gone.count(c)) c = nullptr;
     for (auto* list : {&updaters_, &late_updaters_, &fixed_updaters_, &pending_start_})
         for (auto& b : *list)
             if (b && gone.count(static_cast<Component*>(b))) b = nullptr;
@@ -351,6 +356,8 @@ void World::forget_all(const std::vector<Object*>& objects) {
 
 void World::forget(Component* c) {
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    for (auto& [type, t] : typed_)
+        if (t.matches(c)) std::replace(t.list.begin(), t.list.end(), c, static_cast<Component*>(nullptr));
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         for (auto* list : {&updaters_, &late_updaters_, &fixed_updaters_, &pending_start_})
             std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
@@ -361,6 +368,7 @@ void World::forget(Component* c) {
 void World::compact() {
     if (!dirty_) return;
     std::erase(components_, nullptr);
+    for (auto& [type, t] : typed_) std::erase(t.list, nullptr);
     for (auto* list : {&updaters_, &late_updaters_, &fixed_updaters_, &pending_start_})
         std::erase(*list, nullptr);
     dirty_ = false;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <typeindex>
+#include <unordered_map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -41,22 +43,18 @@ public:
     size_t object_count() const { return objects_.size(); }
 
     // First active-and-enabled (for behaviours) / active (other components) of the type, in
-    // creation order.
+    // creation order. Each type asked for keeps a list kept up to date as components come and go.
     template <class T>
     T* find_object_of_type(bool include_inactive = false) const {
-        for (Component* c : components_)
-            if (c && !c->destroy_pending())
-                if (auto* t = dynamic_cast<T*>(c))
-                    if (include_inactive || usable(c)) return t;
+        for (Component* c : typed<T>())
+            if (c && !c->destroy_pending() && (include_inactive || usable(c))) return dynamic_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && !c->destroy_pending())
-                if (auto* t = dynamic_cast<T*>(c))
-                    if (include_inactive || usable(c)) out.push_back(t);
+        for (Component* c : typed<T>())
+            if (c && !c->destroy_pending() && (include_inactive || usable(c))) out.push_back(dynamic_cast<T*>(c));
         return out;
     }
 
@@ -83,6 +81,21 @@ public:
     void refresh_activity(Object* root);
 
 private:
+    struct TypeList {
+        bool (*matches)(const Component*);
+        std::vector<Component*> list;  // creation order; null where removed
+    };
+    template <class T>
+    const std::vector<Component*>& typed() const {
+        auto it = typed_.find(std::type_index(typeid(T)));
+        if (it == typed_.end()) {
+            TypeList t{[](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }, {}};
+            for (Component* c : components_)
+                if (c && t.matches(c)) t.list.push_back(c);
+            it = typed_.emplace(std::type_index(typeid(T)), std::move(t)).first;
+        }
+        return it->second.list;
+    }
     static bool usable(const Component* c);
     void activate_subtree(Object* o, bool became_active);
     void deliver_enable(Behaviour* b);
@@ -98,6 +111,7 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;  // creation order; null where removed
+    mutable std::unordered_map<std::type_index, TypeList> typed_;
     // Behaviours by the callbacks they override, in creation order; null where removed.
     std::vector<Behaviour*> updaters_, late_updaters_, fixed_updaters_, pending_start_;
     std::vector<Object*> pending_objects_;

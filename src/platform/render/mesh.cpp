@@ -189,6 +189,14 @@ void Mesh::recalculate_bounds() {
 }
 
 bool Mesh::valid() const {
+    // Every change bumps the version, so the full check runs once per change, not per frame.
+    if (checked_version_ == version_) return checked_valid_;
+    checked_version_ = version_;
+    checked_valid_ = check_arrays();
+    return checked_valid_;
+}
+
+bool Mesh::check_arrays() const {
     std::size_t n = vertices_.size();
     if (!normals_.empty() && normals_.size() != n) return false;
     if (!colors_.empty() && colors_.size() != n) return false;

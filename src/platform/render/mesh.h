@@ -75,6 +75,7 @@ public:
 
 private:
     void touch() { ++version_; }
+    bool check_arrays() const;
     bool fits(const std::vector<std::uint32_t>& indices, IndexFormat format,
               const char* what) const;
 
@@ -87,6 +88,8 @@ private:
     std::uint64_t uid_;
     std::uint64_t version_ = 1;
     mutable bool uploaded_ = false;
+    mutable std::uint64_t checked_version_ = 0;  // version valid() last looked at
+    mutable bool checked_valid_ = false;
 };
 
 // Uids of meshes destroyed since the last call, so a renderer can free their buffers.
