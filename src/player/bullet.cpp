@@ -8,6 +8,7 @@
 #include "platform/core/euler.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/fx/fracture_piece.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_system.h"
@@ -55,8 +56,10 @@ void Bullet::Hit(pf::Collider& other) {
                                                                   : glm::vec3(0, 1, 0));
             pf::instantiate(object().world(), *impactMark.get(), options);
         }
-        // Breakable pieces behind the mark would take an instant-kill damage here; the level kit
-        // has none yet.
+        // A breakable piece (glass) behind the mark shatters whatever health it has left.
+        if (hit && hit->collider)
+            if (auto* piece = hit->collider->object().get_component<pf::fx::FracturePiece>())
+                piece->Damage(kShatterDamage);
     }
     object().world().destroy(&object());
 }

@@ -1,6 +1,7 @@
 // A physical bullet of the path-drawing levels, fired by the runner and by armed enemies: it
 // flies along its forward axis, damages the first hit-point holder it touches by 1 or marks
-// the wall behind what it touched, and is destroyed on its first contact. Metres per second.
+// the wall behind what it touched (shattering a breakable piece there), and is destroyed on its
+// first contact. Metres per second.
 // Behaviour on the bullet template (its collider is a trigger volume); main thread only.
 #pragma once
 
@@ -27,6 +28,9 @@ public:
     void OnCollisionEnter(const pf::Collision& collision) override;
 
     bool Spent() const { return _spent; }
+
+    // What a breakable piece behind the touched surface takes: more than any piece holds.
+    static constexpr float kShatterDamage = 2147483648.0f;
 
 private:
     void Hit(pf::Collider& other);

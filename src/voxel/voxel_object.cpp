@@ -58,6 +58,37 @@ int FloorCount(double value) {
     return f >= 2147483647.0 ? 2147483647 : static_cast<int>(f);
 }
 
+// Marks a kept builder as used by one build; clears the mark when the build's routine ends,
+// finished or stopped (it lives in the routine's frame and touches only the shared flag).
+struct BuilderLease {
+    std::shared_ptr<bool> busy;
+    BuilderLease() = default;
+    BuilderLease(const BuilderLease&) = delete;
+    BuilderLease& operator=(const BuilderLease&) = delete;
+    ~BuilderLease() {
+        if (busy) *busy = false;
+    }
+};
+
+// The kept builder of a kind, made on first use.
+template <class B>
+B* KeepBuilder(std::shared_ptr<B>& kept) {
+    if (!kept) kept = std::make_shared<B>();
+    return kept.get();
+}
+
+// The builder for a new build: the kept one, or, while another build of this object still uses
+// it, one of its own for this build alone (as when builds overlap after a reset or a collapse).
+template <class B>
+std::shared_ptr<B> LeaseBuilder(std::shared_ptr<B>& kept, const std::shared_ptr<bool>& busy,
+                                BuilderLease& lease) {
+    KeepBuilder(kept);
+    if (*busy) return std::make_shared<B>();
+    *busy = true;
+    lease.busy = busy;
+    return kept;
+}
+
 }  // namespace
 
 VoxelObject::VoxelObject()
@@ -242,21 +273,25 @@ void VoxelObject::FinishModel() {
 
 pf::Routine VoxelObject::CreateVoxelMesh(pf::Ref<VoxelMeshFilter> filter, bool forceSafe) {
     ++meshBuildsStarted;
+    const GenerationType kind = forceSafe ? GenerationType::Safe : generationType;
+    const int slot = BuilderSlot(kind);
+    BuilderLease lease;  // frees the kept builder however this routine ends
     std::shared_ptr<voxel::MeshBuilderBase> running;
-    if (forceSafe || generationType == GenerationType::Safe) {
-        safeBuilder = std::make_shared<MeshBuilderSafe>();
-        safeBuilder->StartMeshDrawing(data, allocator);
-        running = safeBuilder;
-    } else if (generationType == GenerationType::Normal) {
-        builder = std::make_shared<MeshBuilder>();
-        builder->StartMeshDrawing(data, arrayLength, allocator, scheduleParallel);
-        running = builder;
-    } else if (generationType == GenerationType::Fast) {
-        parallelBuilder = std::make_shared<MeshBuilderParallel>();
-        parallelBuilder->StartMeshDrawing(data, arrayLength, allocator, scheduleParallel);
-        running = parallelBuilder;
+    if (kind == GenerationType::Safe) {
+        auto b = LeaseBuilder(safeBuilder, keptBusy_[slot], lease);
+        b->StartMeshDrawing(data, allocator);
+        running = std::move(b);
+    } else if (kind == GenerationType::Normal) {
+        auto b = LeaseBuilder(builder, keptBusy_[slot], lease);
+        b->StartMeshDrawing(data, arrayLength, allocator, scheduleParallel);
+        running = std::move(b);
+    } else if (kind == GenerationType::Fast) {
+        auto b = LeaseBuilder(parallelBuilder, keptBusy_[slot], lease);
+        b->StartMeshDrawing(data, arrayLength, allocator, scheduleParallel);
+        running = std::move(b);
     }
     if (running) {
+        latestBuild_[slot] = running;
         int counter = 0;
         while (counter < loadingTime && !JobReady(running->IsCompleted())) {
             co_await pf::NextFrame{};
@@ -264,9 +299,7 @@ pf::Routine VoxelObject::CreateVoxelMesh(pf::Ref<VoxelMeshFilter> filter, bool f
         }
         std::optional<VoxelMesh> mesh = running->GetVoxelObject(use32BitInt);
         running->Dispose();
-        if (safeBuilder == running) safeBuilder.reset();
-        if (builder == running) builder.reset();
-        if (parallelBuilder == running) parallelBuilder.reset();
+        if (latestBuild_[slot] == running) latestBuild_[slot].reset();
         if (!mesh) co_return;
 
         VoxelMeshFilter* f = filter.get();
@@ -279,6 +312,7 @@ pf::Routine VoxelObject::CreateVoxelMesh(pf::Ref<VoxelMeshFilter> filter, bool f
                 destructible = false;
                 if (f) {
                     f->Clear();
+                    ReplaceShownMesh(nullptr);
                     if (createCollider)
                         voxel::SetColliderMesh(f->object(), nullptr, colliderConvex_);
                 }
@@ -286,19 +320,20 @@ pf::Routine VoxelObject::CreateVoxelMesh(pf::Ref<VoxelMeshFilter> filter, bool f
             co_return;
         }
         if (f) {
-            auto shared = std::make_shared<const VoxelMesh>(std::move(*mesh));
-            f->SetMesh(shared);
+            auto shown = std::make_shared<VoxelMesh>(std::move(*mesh));
+            f->SetMesh(shown);
             ProcessPivot();
-            if (createCollider) voxel::SetColliderMesh(f->object(), shared.get(), colliderConvex_);
+            if (createCollider) voxel::SetColliderMesh(f->object(), shown.get(), colliderConvex_);
             if (debug) {
                 char buf[160];
                 std::snprintf(
                     buf, sizeof buf,
                     "Finished Building Mesh: verts %zu, triangles %zu, uvs %zu, color %zu",
-                    shared->vertices.size(), shared->triangles.size(), shared->uvs.size(),
-                    shared->colors.size());
+                    shown->vertices.size(), shown->triangles.size(), shown->uvs.size(),
+                    shown->colors.size());
                 pf::log(buf);
             }
+            ReplaceShownMesh(std::move(shown));
         }
     }
     if (delayRecalculation && !activateOnRecalculation.empty()) {
@@ -330,26 +365,65 @@ void VoxelObject::ProcessPivot() {
 void VoxelObject::QuitRecalculation() {
     if (RoutineRunning(recalculationI)) StopRoutine(recalculationI);
     recalculationI = {};
-    for (auto* b : std::initializer_list<voxel::MeshBuilderBase*>{
-             builder.get(), parallelBuilder.get(), safeBuilder.get()})
+    // The builders stay, with their buffers, for the next build.
+    for (auto& b : latestBuild_) {
         if (b) b->Dispose();
-    builder.reset();
-    parallelBuilder.reset();
-    safeBuilder.reset();
+        b.reset();
+    }
 }
 
 void VoxelObject::ForceJobDispose() {
-    for (auto* b : std::initializer_list<voxel::MeshBuilderBase*>{
-             builder.get(), parallelBuilder.get(), safeBuilder.get()})
+    for (auto& b : latestBuild_) {
         if (b) b->Dispose();
-    builder.reset();
-    parallelBuilder.reset();
-    safeBuilder.reset();
+        b.reset();
+    }
     if (fragmentBuilder) fragmentBuilder->Dispose();
     fragmentBuilder.reset();
     if (collapseBuilder) collapseBuilder->Dispose();
     collapseBuilder.reset();
     activeCollapsing = false;
+}
+
+int VoxelObject::BuilderSlot(GenerationType kind) {
+    switch (kind) {
+        case GenerationType::Normal:
+            return 0;
+        case GenerationType::Fast:
+            return 1;
+        case GenerationType::Safe:
+            return 2;
+    }
+    return -1;
+}
+
+const voxel::MeshBuilderBase* VoxelObject::KeptBuilder(GenerationType kind) const {
+    switch (kind) {
+        case GenerationType::Normal:
+            return builder.get();
+        case GenerationType::Fast:
+            return parallelBuilder.get();
+        case GenerationType::Safe:
+            return safeBuilder.get();
+    }
+    return nullptr;
+}
+
+void VoxelObject::ReplaceShownMesh(std::shared_ptr<VoxelMesh> next) {
+    std::shared_ptr<VoxelMesh> old = std::move(shown_);
+    shown_ = std::move(next);
+    // Still held elsewhere (the filter, or anyone who copied the filter's mesh): it must stay
+    // as it is, so it is left to its holders.
+    if (!old || old.use_count() != 1) return;
+    voxel::MeshBuilderBase* target = nullptr;
+    if (generationType == GenerationType::Safe)
+        target = KeepBuilder(safeBuilder);
+    else if (generationType == GenerationType::Normal)
+        target = KeepBuilder(builder);
+    else if (generationType == GenerationType::Fast)
+        target = KeepBuilder(parallelBuilder);
+    if (!target) return;
+    target->Recycle(std::move(*old));
+    ++meshesRecycled;
 }
 
 void VoxelObject::ResetModel(bool removeFragments) {
@@ -399,6 +473,12 @@ void VoxelObject::Reset() {
 
 void VoxelObject::OnDestroy() {
     ForceJobDispose();
+    // Builds still running are waited for; their buffers and the recycled meshes go with the
+    // object.
+    for (voxel::MeshBuilderBase* b : std::initializer_list<voxel::MeshBuilderBase*>{
+             builder.get(), parallelBuilder.get(), safeBuilder.get()})
+        if (b) b->ReleaseBuffers();
+    shown_.reset();
 }
 void VoxelObject::OnApplicationQuit() {
     ForceJobDispose();

@@ -117,6 +117,8 @@ public:
     bool activeCollapsing = false;
     bool pivotSet = false;
     glm::vec3 pivotOffset{0.0f};
+    // The mesh builders of each kind this object has used, kept for its life so that rebuilds
+    // reuse their buffers (made on first use, their buffers freed when the object is destroyed).
     std::shared_ptr<MeshBuilder> builder;
     std::shared_ptr<MeshBuilderParallel> parallelBuilder;
     std::shared_ptr<MeshBuilderSafe> safeBuilder;
@@ -155,6 +157,10 @@ public:
     pf::Object* MeshObject() const;
     // Mesh builds started so far (first build, rebuilds after destruction, collapse and reset).
     int meshBuildsStarted = 0;
+    // Replaced meshes handed back to a builder to be refilled by the next rebuild.
+    int meshesRecycled = 0;
+    // The kept builder of that kind (null until a build of that kind has been started).
+    const voxel::MeshBuilderBase* KeptBuilder(GenerationType kind) const;
 
     void Awake() override;
     void Update() override;
@@ -178,6 +184,22 @@ private:
     pf::Object* MakePiece(const std::string& name, const voxel::Cluster& cluster, float massShare,
                           bool withImpulse, const glm::vec3& impulse);
 
+    // Installs `next` as the shown mesh and hands the mesh it replaces to the kept builder of
+    // the rebuilds, unless someone besides this object still holds it.
+    void ReplaceShownMesh(std::shared_ptr<VoxelMesh> next);
+    // Slot of a builder kind in keptBusy_ and latestBuild_ (-1 for none).
+    static int BuilderSlot(GenerationType kind);
+
+    // Per builder kind: whether a build of this object is using the kept builder (shared with
+    // that build's routine, which clears it however it ends), and the builder of the build of
+    // that kind started last while it runs (what QuitRecalculation and ForceJobDispose stop).
+    std::shared_ptr<bool> keptBusy_[3] = {std::make_shared<bool>(false),
+                                          std::make_shared<bool>(false),
+                                          std::make_shared<bool>(false)};
+    std::shared_ptr<voxel::MeshBuilderBase> latestBuild_[3];
+    // The mesh last installed in the filter (non-const so that it can be recycled once nobody
+    // else holds it).
+    std::shared_ptr<VoxelMesh> shown_;
     voxel::NearestVoxelFinder finder_;
     bool built_ = false;
     bool colliderConvex_ =

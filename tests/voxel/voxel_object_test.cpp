@@ -469,3 +469,117 @@ TEST_F(VoxelObjectTest, BombAndVoxelColliderDamageTheObject) {
     EXPECT_EQ(events.destructions, 2);
     EXPECT_LT(vo->GetVoxelCount(), 84);
 }
+
+// ------------------------------------------------------------------ builder reuse
+
+class MeshReuseTest : public VoxelObjectTest,
+                      public ::testing::WithParamInterface<GenerationType> {};
+
+TEST_P(MeshReuseTest, RebuildsKeepTheirBuilderAndRefillTheReplacedMeshUnlessItIsStillHeld) {
+    // A row of alternating colours: each hit removes an end cell and leaves fewer quads, so a
+    // recycled mesh always has room for the next one.
+    std::vector<Cell> cells;
+    for (int x = 0; x < 8; ++x) cells.push_back({x, 0, 0, std::uint8_t(1 + x % 2)});
+    const std::string path = WriteModel("row", {8, 1, 1}, cells);
+    VoxelObject* vo = Make("Row", [&](VoxelObject& v) {
+        v.path = path;
+        v.generationType = GetParam();
+        v.destructible = true;
+        v.destructionType = DestructionType::PassiveVoxelRemoval;
+        v.destructionSS->collisionClip.clear();
+        v.destructionGS->collisionStrength = 1.0f;  // one voxel per hit
+    });
+    Steps(2);
+    VoxelMeshFilter* f = vo->meshFiler.get();
+    ASSERT_TRUE(f && f->HasMesh());
+    auto arrays = [&](const VoxelMesh& m) {
+        return reinterpret_cast<std::uintptr_t>(m.vertices.data());
+    };
+    int builds = 1;
+    auto hitEnd = [&](int x) {
+        vo->AddDestruction(1.0f, WorldOfCell(*vo, glm::vec3(x, 0, 0)), glm::vec3(0, 1, 0));
+        Steps(4);
+        ASSERT_EQ(vo->meshBuildsStarted, ++builds);
+        ASSERT_EQ(vo->GetVoxelCount(), 8 - x - 1);
+    };
+    const std::uintptr_t first = arrays(*f->mesh);
+
+    // The first rebuild makes the kept builder; the first mesh, shown by no one now, goes to it.
+    hitEnd(0);
+    const voxel::MeshBuilderBase* kept = vo->KeptBuilder(GetParam());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(vo->meshesRecycled, 1);
+    // The second rebuild runs on the same builder and fills the first mesh's arrays in place,
+    // with exactly what a fresh builder makes of the grid.
+    hitEnd(1);
+    EXPECT_EQ(vo->KeptBuilder(GetParam()), kept);
+    EXPECT_EQ(arrays(*f->mesh), first);
+    EXPECT_EQ(vo->meshesRecycled, 2);
+    MeshBuilderSafe fresh;
+    fresh.StartMeshDrawing(vo->data);
+    const std::optional<VoxelMesh> expected = fresh.GetVoxelObject(false);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(f->mesh->vertices, expected->vertices);
+    EXPECT_EQ(f->mesh->triangles, expected->triangles);
+    EXPECT_EQ(f->mesh->colors, expected->colors);
+    EXPECT_EQ(f->mesh->uvs, expected->uvs);
+    EXPECT_EQ(f->mesh->boundsMin, expected->boundsMin);
+    EXPECT_EQ(f->mesh->boundsMax, expected->boundsMax);
+
+    // A mesh someone else still holds is never refilled: not when a rebuild replaces it, nor by
+    // the rebuilds after.
+    const std::shared_ptr<const VoxelMesh> held = f->mesh;
+    const VoxelMesh copy = *held;
+    hitEnd(2);
+    EXPECT_EQ(vo->meshesRecycled, 2);
+    hitEnd(3);
+    EXPECT_EQ(vo->meshesRecycled, 3);
+    EXPECT_NE(arrays(*f->mesh), arrays(*held));
+    EXPECT_EQ(held->vertices, copy.vertices);
+    EXPECT_EQ(held->triangles, copy.triangles);
+    EXPECT_EQ(held->colors, copy.colors);
+    EXPECT_EQ(vo->KeptBuilder(GetParam()), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBuilders, MeshReuseTest,
+                         ::testing::Values(GenerationType::Safe, GenerationType::Normal,
+                                           GenerationType::Fast));
+
+TEST_F(VoxelObjectTest, DestroyingTheObjectWhileItsMeshIsBuildingIsSafe) {
+    // Enough faces to be meshed on worker jobs; loadingTime keeps every build open for frames.
+    const std::string path = WriteModel("cube", {40, 40, 40}, Box({0, 0, 0}, {39, 39, 39}));
+    pf::LogCapture cap;
+    // Stage 0: the first build; 1: the first rebuild; 2: a rebuild refilling a recycled mesh.
+    for (int stage = 0; stage < 3; ++stage) {
+        for (GenerationType kind :
+             {GenerationType::Normal, GenerationType::Fast, GenerationType::Safe}) {
+            SCOPED_TRACE(stage);
+            VoxelObject* vo = Make("Cube", [&](VoxelObject& v) {
+                v.path = path;
+                v.generationType = kind;
+                v.scheduleParallel = true;
+                v.loadingTime = 3;
+                v.destructible = true;
+                v.destructionType = DestructionType::PassiveVoxelRemoval;
+                v.destructionSS->collisionClip.clear();
+            });
+            pf::Ref<VoxelObject> ref(vo);
+            VoxelMeshFilter* f = vo->meshFiler.get();
+            ASSERT_NE(f, nullptr);
+            for (int hit = 0; hit < stage; ++hit) {
+                Steps(4);  // the build so far is installed
+                ASSERT_EQ(f->installCount, hit + 1);
+                vo->AddDestruction(1.0f, WorldOfCell(*vo, glm::vec3(float(hit), 0, 0)),
+                                   glm::vec3(0, 1, 0));
+                Steps(2);  // the hit lands and its rebuild starts
+            }
+            ASSERT_EQ(vo->meshBuildsStarted, stage + 1);
+            ASSERT_EQ(f->installCount, stage);  // that build is still running
+            EXPECT_EQ(vo->meshesRecycled, stage == 2 ? 1 : 0);
+            world().destroy(&vo->object());
+            Steps(2);
+            EXPECT_FALSE(ref);
+        }
+    }
+    EXPECT_FALSE(cap.contains("ERROR"));
+}

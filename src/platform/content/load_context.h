@@ -39,6 +39,13 @@ public:
     // paths start at a root object's name).
     Object* path_root = nullptr;
     World* world = nullptr;  // for scene-absolute paths
+    // Where each object built by this load was authored (its JSON path), for later checks.
+    std::vector<std::pair<const Object*, std::string>> object_paths;
+    std::string path_of(const Object* o) const {
+        for (auto& [obj, path] : object_paths)
+            if (obj == o) return path;
+        return "";
+    }
     // Deferred work, run after every object of the load exists (references by path).
     void defer(std::function<void(LoadContext&)> fn);
     void run_deferred();

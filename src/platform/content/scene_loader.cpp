@@ -2,6 +2,7 @@
 
 #include "platform/content/asset_cache.h"
 #include "platform/content/type_registry.h"
+#include "platform/content/validate.h"
 #include "platform/core/euler.h"
 #include "platform/core/layers.h"
 #include "platform/core/world.h"
@@ -202,10 +203,12 @@ Object* build_object(World& w, const nlohmann::json& e, LoadContext& ctx, Object
     if (e.contains("template")) {
         o = build_from_template(w, e, ctx, parent, depth);
         if (!o) return nullptr;
+        ctx.object_paths.emplace_back(o, ctx.json_path());
         apply_object_keys(*o, e, ctx, true, depth);
         return o;
     }
     o = w.create_object("", parent);
+    ctx.object_paths.emplace_back(o, ctx.json_path());
     if (!parent) w.begin_loading(o);
     if (!ctx.path_root && !ctx.world) ctx.path_root = o;
     if (!e.contains("name")) ctx.error("an object needs a \"name\"");
@@ -323,12 +326,15 @@ void check_scene_json(const nlohmann::json& scene, LoadContext& ctx) {
             ctx.error("expected a list of objects");
     }
     ctx.run_deferred();
+    if (ctx.ok())
+        for (Object* r : scratch.roots()) run_object_checks(*r, ctx);
 }
 
 void check_template_json(const nlohmann::json& root, LoadContext& ctx) {
     World scratch;
-    build_object(scratch, root, ctx, nullptr, 0);
+    Object* o = build_object(scratch, root, ctx, nullptr, 0);
     ctx.run_deferred();
+    if (o && ctx.ok()) run_object_checks(*o, ctx);
 }
 
 }  // namespace pf

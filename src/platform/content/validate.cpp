@@ -7,10 +7,32 @@
 #include "platform/content/content_files.h"
 #include "platform/content/scene_loader.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/object.h"
 
 namespace pf {
 
 namespace fs = std::filesystem;
+
+namespace {
+std::vector<ObjectCheck>& object_checks() {
+    static std::vector<ObjectCheck> v;
+    return v;
+}
+std::vector<std::pair<std::type_index, RecordCheck>>& record_checks() {
+    static std::vector<std::pair<std::type_index, RecordCheck>> v;
+    return v;
+}
+void walk(Object& o, LoadContext& ctx) {
+    for (auto& check : object_checks()) check(o, ctx);
+    for (Transform* t : o.transform().children()) walk(t->object(), ctx);
+}
+}  // namespace
+
+void register_object_check(ObjectCheck check) { object_checks().push_back(std::move(check)); }
+void register_record_check(std::type_index type, RecordCheck check) {
+    record_checks().emplace_back(type, std::move(check));
+}
+void run_object_checks(Object& root, LoadContext& ctx) { walk(root, ctx); }
 
 std::vector<ContentError> validate_content(const std::string& data_root) {
     std::vector<ContentError> errors;
@@ -54,7 +76,10 @@ std::vector<ContentError> validate_content(const std::string& data_root) {
                     // Loading it as an asset checks every field and reference.
                     LoadContext ref(file);
                     std::string name = file.substr(0, file.size() - 5);
-                    load_asset(info->type, name, ref);
+                    auto asset = load_asset(info->type, name, ref);
+                    if (asset)
+                        for (auto& [type, check] : record_checks())
+                            if (type == info->type) check(asset.get(), ref);
                     ctx.merge(ref);
                 }
             }

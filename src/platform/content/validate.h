@@ -2,12 +2,27 @@
 // list, templates, and assets that name their record type with "$type". Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/content/load_context.h"
 
 namespace pf {
+
+class Object;
+
+// Checks the game adds to validation: rules of authoring no single field can express (an exit
+// needs its collider, a draw point its enemies). Run on every scene and template checked, on
+// each object; report with ctx.error_at(path_of(object) ...). Registered at start-up.
+using ObjectCheck = std::function<void(Object& object, LoadContext& ctx)>;
+void register_object_check(ObjectCheck check);
+// Checks of a catalogue asset's record after it loaded (`record` is the asset).
+using RecordCheck = std::function<void(const void* record, LoadContext& ctx)>;
+void register_record_check(std::type_index type, RecordCheck check);
+// Runs the registered object checks over a built tree (used by the content checks).
+void run_object_checks(Object& root, LoadContext& ctx);
 
 // `data_root` is walked for *.json files; text is read through the installed content reader.
 // Returns every error found (empty when all content loads).

@@ -1,0 +1,32 @@
+// Authoring rules of the level catalogue that --validate enforces: every level template has a
+// LevelSettings on its root.
+#include "flow/level_data.h"
+#include "platform/content/validate.h"
+
+namespace {
+
+bool has_level_settings(const pf::Template& t) {
+    const auto& root = t.root;
+    if (root.contains("components") && root["components"].is_array())
+        for (const auto& c : root["components"])
+            if (c.is_object() && c.value("type", "") == "LevelSettings") return true;
+    return false;
+}
+
+const bool registered = [] {
+    pf::register_record_check(typeid(LevelData), [](const void* record, pf::LoadContext& ctx) {
+        const auto& data = *static_cast<const LevelData*>(record);
+        auto check = [&](const pf::TemplateRef& t, const std::string& path) {
+            if (t && !has_level_settings(*t.get()))
+                ctx.error_at(path, "the level template \"" + t.name + "\" has no LevelSettings on its root");
+        };
+        for (size_t i = 0; i < data.tutorialLevels.size(); ++i)
+            check(data.tutorialLevels[i], "/tutorialLevels/" + std::to_string(i));
+        for (size_t i = 0; i < data.levels.size(); ++i) check(data.levels[i], "/levels/" + std::to_string(i));
+        for (size_t i = 0; i < data.missionLevels.size(); ++i)
+            check(data.missionLevels[i].Prefab, "/missionLevels/" + std::to_string(i) + "/Prefab");
+    });
+    return true;
+}();
+
+}  // namespace
