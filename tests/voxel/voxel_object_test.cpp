@@ -543,7 +543,18 @@ TEST_P(MeshReuseTest, RebuildsKeepTheirBuilderAndRefillTheReplacedMeshUnlessItIs
 
 INSTANTIATE_TEST_SUITE_P(AllBuilders, MeshReuseTest,
                          ::testing::Values(GenerationType::Safe, GenerationType::Normal,
-                                           GenerationType::Fast));
+                                           GenerationType::Fast),
+                         [](const ::testing::TestParamInfo<GenerationType>& info) {
+                             switch (info.param) {
+                                 case GenerationType::Safe:
+                                     return "Safe";
+                                 case GenerationType::Normal:
+                                     return "Normal";
+                                 case GenerationType::Fast:
+                                     return "Fast";
+                             }
+                             return "Other";
+                         });
 
 TEST_F(VoxelObjectTest, DestroyingTheObjectWhileItsMeshIsBuildingIsSafe) {
     // Enough faces to be meshed on worker jobs; loadingTime keeps every build open for frames.
