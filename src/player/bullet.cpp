@@ -20,8 +20,20 @@ void Bullet::Awake() {
 }
 
 void Bullet::FixedUpdate() {
-    if (Speed <= 0) return;
-    if (auto* rb = _rb.get()) rb->set_velocity(transform().forward() * Speed);
+    if (Speed <= 0 || _spent) return;
+    // A bullet moves Speed × step each fixed step, more than a thin pane of glass is thick, and
+    // its trigger only sees what it overlaps at the end of a step: look along this step's path
+    // for a breakable piece first.
+    const glm::vec3 forward = transform().forward();
+    const float reach = Speed * pf::Time::fixed_delta_time();
+    if (const auto hit = pf::Physics::Raycast(transform().position(), forward, reach, pf::Physics::AllLayers,
+                                              pf::physics::QueryTriggers::Ignore))
+        if (hit->collider && &hit->collider->object() != &object() &&
+            hit->collider->object().get_component<pf::fx::FracturePiece>()) {
+            Hit(*hit->collider);
+            return;
+        }
+    if (auto* rb = _rb.get()) rb->set_velocity(forward * Speed);
 }
 
 void Bullet::OnTriggerEnter(pf::Collider& other) {

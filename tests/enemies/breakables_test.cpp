@@ -152,15 +152,22 @@ TEST_F(BreakablesTest, AFallingLimbDealsItsBreakableDamageOncePerStrike) {
 }
 
 TEST_F(BreakablesTest, ABulletShattersThePieceBehindItsMarkOnlyOnTheMarkLayers) {
-    for (int layer : {0, 3}) {  // wallLM holds layer 0 only
+    struct Case {
+        int layer;  // wallLM holds layer 0 only
+        float speed;  // 25 m/s: half a metre per physics step, ten times the glass's thickness
+    };
+    for (Case c : {Case{0, 5}, Case{3, 5}, Case{0, 25}, Case{3, 25}}) {
+        const int layer = c.layer;
         SCOPED_TRACE(layer);
+        SCOPED_TRACE(c.speed);
         pf::fx::FracturePane* pane = make_pane({0, 1.5f, 1}, false, 100, layer);
         pf::fx::FracturePiece* hit = pane->nearest_intact({-0.5f, 1.5f, 1});
         pf::fx::FracturePiece* spared = pane->nearest_intact({0.5f, 1.5f, 1});
-        // Slow enough to overlap 5 cm of glass in some physics step: the trigger volume has no
-        // swept test, so a bullet moving more than its own size plus the glass per step (0.02 s)
-        // passes through without a contact.
-        pf::Ref<Bullet> b = fire({-0.5f, 1.5f, 0}, {0, 0, 1}, 5);
+        // The slow bullet overlaps the glass in some physics step; the fast one would jump
+        // past it between two steps without the bullet's look along its path.
+        // Starting 0.13 m along, the fast bullet is at 0.63 m and 1.13 m after its steps: never
+        // inside the pane at 1 m.
+        pf::Ref<Bullet> b = fire({-0.5f, 1.5f, 0.13f}, {0, 0, 1}, c.speed);
         engine->run_seconds(0.5f);
         EXPECT_FALSE(b.get());  // gone on first contact either way
         const bool on_mask = layer == 0;
