@@ -22,6 +22,7 @@
 #include "enemies/enemy_ragdoll.h"
 #include "framework/state_manager.h"
 #include "level_objects/dropped_item.h"
+#include "app/engine_systems.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_engine_system.h"
 #include "platform/audio/recording_backend.h"
@@ -204,21 +205,7 @@ public:
         eo.data_dir = data_folder();
         engine_ = std::make_unique<pf::Engine>(eo);
         pf::Input::set_screen(kScreenW, kScreenH, kDpi);
-        physics_ = std::make_unique<pf::PhysicsSystem>();
-        navigation_ = std::make_unique<pf::nav::NavigationSystem>(engine_->world());
-        animation_ = std::make_unique<pf::AnimationSystem>();
-        pf::AudioEngineOptions ao;
-        ao.device = pf::AudioEngineOptions::Device::Headless;
-        ao.preload = scene != Scene::Empty;
-        audio_ = std::make_unique<pf::AudioEngineSystem>(*engine_, ao);
-        haptics_ = std::make_unique<pf::HapticsSystem>(*engine_, true);
-        ui_ = std::make_unique<pf::ui::UiSystem>(engine_->world());
-        graphics_ = std::make_unique<pf::GraphicsSystem>(engine_->world(), renderer_, ui_.get());
-        engine_->add_system(physics_.get());
-        engine_->add_system(ui_.get());
-        engine_->add_system(navigation_.get());
-        engine_->add_system(animation_.get());
-        engine_->add_system(graphics_.get());
+        systems_ = std::make_unique<EngineSystems>(*engine_, renderer_, scene != Scene::Empty);
         Tarsel::StateManager::ResetForTests();
         Tarsel::StateManager::SetState(Tarsel::State::Game);
         if (scene == Scene::Empty) {
@@ -248,21 +235,8 @@ public:
     }
 
     ~Game() {
-        // Systems go before the world they point into, as in the program.
-        engine_->world().destroy_all(false);
-        engine_->remove_system(graphics_.get());
-        engine_->remove_system(navigation_.get());
-        engine_->remove_system(animation_.get());
-        engine_->remove_system(ui_.get());
-        engine_->remove_system(physics_.get());
         engine_->set_input_source(nullptr);
-        graphics_.reset();
-        audio_.reset();
-        haptics_.reset();
-        navigation_.reset();
-        animation_.reset();
-        ui_.reset();
-        physics_.reset();
+        systems_.reset();  // the world's objects, then the systems, as in the program
         engine_.reset();
         Tarsel::StateManager::ResetForTests();
     }
@@ -285,19 +259,13 @@ public:
     }
     int strokes() const { return driver_ ? driver_->strokes() : 0; }
     size_t sounds_played() {
-        return audio_->recording() ? audio_->recording()->playbacks().size() : 0;
+        return systems_->audio->recording() ? systems_->audio->recording()->playbacks().size() : 0;
     }
 
 private:
     pf::render::NullRenderer renderer_;
     std::unique_ptr<pf::Engine> engine_;
-    std::unique_ptr<pf::PhysicsSystem> physics_;
-    std::unique_ptr<pf::ui::UiSystem> ui_;
-    std::unique_ptr<pf::GraphicsSystem> graphics_;
-    std::unique_ptr<pf::nav::NavigationSystem> navigation_;
-    std::unique_ptr<pf::AnimationSystem> animation_;
-    std::unique_ptr<pf::AudioEngineSystem> audio_;
-    std::unique_ptr<pf::HapticsSystem> haptics_;
+    std::unique_ptr<EngineSystems> systems_;
     std::unique_ptr<PathDriver> driver_;
     Player* hero_ = nullptr;
     std::vector<pf::Ref<Enemy>> enemies_;

@@ -9,6 +9,7 @@
 
 #include "app/autoplay.h"
 #include "app/data_folder.h"
+#include "app/engine_systems.h"
 #include "app/state_dump.h"
 #include "app/window_input.h"
 #include "framework/level_manager.h"
@@ -40,13 +41,7 @@ struct GameRuntime::Parts {
     std::unique_ptr<pf::Window> window;
     std::unique_ptr<pf::render::Renderer> renderer;
     std::unique_ptr<pf::Engine> engine;
-    std::unique_ptr<pf::PhysicsSystem> physics;
-    std::unique_ptr<pf::ui::UiSystem> ui;
-    std::unique_ptr<pf::GraphicsSystem> graphics;
-    std::unique_ptr<pf::nav::NavigationSystem> navigation;
-    std::unique_ptr<pf::AnimationSystem> animation;
-    std::unique_ptr<pf::AudioEngineSystem> audio;
-    std::unique_ptr<pf::HapticsSystem> haptics;
+    std::unique_ptr<EngineSystems> systems;
     std::unique_ptr<WindowInput> window_input;
     std::unique_ptr<pf::ScriptedInput> script;
     std::unique_ptr<pf::RecordingInput> recorder;
@@ -56,22 +51,7 @@ struct GameRuntime::Parts {
 GameRuntime::GameRuntime(AppOptions options) : opt_(std::move(options)), p_(std::make_unique<Parts>()) {}
 
 GameRuntime::~GameRuntime() {
-    if (p_->engine) {
-        // Systems go before the world they point into.
-        p_->engine->world().destroy_all(false);
-        if (p_->graphics) p_->engine->remove_system(p_->graphics.get());
-        if (p_->navigation) p_->engine->remove_system(p_->navigation.get());
-        if (p_->animation) p_->engine->remove_system(p_->animation.get());
-        if (p_->ui) p_->engine->remove_system(p_->ui.get());
-        if (p_->physics) p_->engine->remove_system(p_->physics.get());
-    }
-    p_->graphics.reset();
-    p_->audio.reset();
-    p_->haptics.reset();
-    p_->navigation.reset();
-    p_->animation.reset();
-    p_->ui.reset();
-    p_->physics.reset();
+    p_->systems.reset();  // the world's objects, then the systems
     p_->engine.reset();
     p_->renderer.reset();
     p_->window.reset();
@@ -97,7 +77,7 @@ int scene_index(pf::SceneManager& scenes, const std::string& name) {
 
 int GameRuntime::run() {
     Parts& p = *p_;
-    const std::string data_dir = find_data_folder(opt_.data_dir, nullptr);
+    const std::string data_dir = find_data_folder(opt_.data_dir);
     pf::PackagedFiles::shared().set_root(data_dir);
     pf::set_content_reader([](const std::string& path, std::string& err) {
         return pf::PackagedFiles::shared().read_text(path, &err);
@@ -156,21 +136,8 @@ int GameRuntime::run() {
     so.save_dir = save_dir;
     pf::services::start_services(so);
 
-    p.physics = std::make_unique<pf::PhysicsSystem>();
-    p.navigation = std::make_unique<pf::nav::NavigationSystem>(engine.world());
-    p.animation = std::make_unique<pf::AnimationSystem>();
-    pf::AudioEngineOptions ao;
-    ao.preload = true;
-    p.audio = std::make_unique<pf::AudioEngineSystem>(engine, ao);
-    p.haptics = std::make_unique<pf::HapticsSystem>(engine);
-    p.ui = std::make_unique<pf::ui::UiSystem>(engine.world());
-    p.graphics = std::make_unique<pf::GraphicsSystem>(engine.world(), *p.renderer, p.ui.get());
-    engine.add_system(p.physics.get());
-    engine.add_system(p.ui.get());
-    engine.add_system(p.navigation.get());
-    engine.add_system(p.animation.get());
-    engine.add_system(p.graphics.get());
-    if (!opt_.screenshot_dir.empty()) p.graphics->set_screenshots(opt_.screenshot_dir, opt_.screenshot_every);
+    p.systems = std::make_unique<EngineSystems>(engine, *p.renderer);
+    if (!opt_.screenshot_dir.empty()) p.systems->graphics->set_screenshots(opt_.screenshot_dir, opt_.screenshot_every);
 
     pf::LoadContext build_ctx("build.json");
     if (!engine.scenes().read_build_list(build_ctx)) {
@@ -290,7 +257,7 @@ int GameRuntime::run() {
         std::printf("headless: %lld frames, %.2f game seconds, scene %s, state hash %016llx",
                     (long long)pf::Time::frame_count(), pf::Time::time(),
                     engine.scenes().active_scene_name().c_str(), (unsigned long long)hash);
-        if (!opt_.screenshot_dir.empty()) std::printf(", %d screenshots", p.graphics->screenshots_written());
+        if (!opt_.screenshot_dir.empty()) std::printf(", %d screenshots", p.systems->graphics->screenshots_written());
         std::printf("\n");
     }
     p.store->save();

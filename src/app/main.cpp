@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         std::fputs(out.str().c_str(), rc == 0 ? stdout : stderr);
         return rc;
     }
-    if (opt.validate) return run_validate(find_data_folder(opt.data_dir, argv[0]));
+    if (opt.validate) return run_validate(find_data_folder(opt.data_dir));
     GameRuntime runtime(opt);
     return runtime.run();
 }
