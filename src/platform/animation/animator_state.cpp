@@ -158,45 +158,27 @@ int AnimatorState::find_param(std::string_view name, int type_mask) const {
     return i;
 }
 
-bool AnimatorState::set_float(std::string_view name, float value) {
-    const int i = find_param(name, kFloat);
+bool AnimatorState::set_param(std::string_view name, int type, const char* kind, float value) {
+    const int i = find_param(name, type);
     if (i < 0) {
-        warn_once("no float parameter \"" + std::string(name) + "\"");
+        warn_once(std::string("no ") + kind + " parameter \"" + std::string(name) + "\"");
         return false;
     }
-    params_[static_cast<std::size_t>(i)] = std::isfinite(value) ? value : 0.0f;
+    params_[static_cast<std::size_t>(i)] = value;
     return true;
+}
+
+bool AnimatorState::set_float(std::string_view name, float value) {
+    return set_param(name, kFloat, "float", std::isfinite(value) ? value : 0.0f);
 }
 
 bool AnimatorState::set_bool(std::string_view name, bool value) {
-    const int i = find_param(name, kBool);
-    if (i < 0) {
-        warn_once("no bool parameter \"" + std::string(name) + "\"");
-        return false;
-    }
-    params_[static_cast<std::size_t>(i)] = value ? 1.0f : 0.0f;
-    return true;
+    return set_param(name, kBool, "bool", value ? 1.0f : 0.0f);
 }
 
-bool AnimatorState::set_trigger(std::string_view name) {
-    const int i = find_param(name, kTrigger);
-    if (i < 0) {
-        warn_once("no trigger parameter \"" + std::string(name) + "\"");
-        return false;
-    }
-    params_[static_cast<std::size_t>(i)] = 1.0f;
-    return true;
-}
+bool AnimatorState::set_trigger(std::string_view name) { return set_param(name, kTrigger, "trigger", 1.0f); }
 
-bool AnimatorState::reset_trigger(std::string_view name) {
-    const int i = find_param(name, kTrigger);
-    if (i < 0) {
-        warn_once("no trigger parameter \"" + std::string(name) + "\"");
-        return false;
-    }
-    params_[static_cast<std::size_t>(i)] = 0.0f;
-    return true;
-}
+bool AnimatorState::reset_trigger(std::string_view name) { return set_param(name, kTrigger, "trigger", 0.0f); }
 
 float AnimatorState::get_float(std::string_view name) const {
     const int i = find_param(name, kFloat);

@@ -101,6 +101,8 @@ private:
     const State& state_def(int layer, int state) const;
     double state_rate(int layer, int state) const;  // clip seconds per animator second
     int find_param(std::string_view name, int type_mask) const;
+    // Sets a parameter of the given type, or warns once naming the kind ("float", ...).
+    bool set_param(std::string_view name, int type, const char* kind, float value);
     bool resolve_layer(std::string_view state, int& layer, int& index) const;
     void warn_once(const std::string& what) const;
     bool conditions_hold(const Transition& t) const;
