@@ -252,13 +252,13 @@ void World::application_quit() {
 void World::destroy(Object* o) {
     if (!o || o->destroy_pending_) return;
     o->destroy_pending_ = true;
-    pending_objects_.push_back(o);
+    pending_objects_.emplace_back(o);
 }
 
 void World::destroy(Component* c) {
     if (!c || c->destroy_pending_) return;
     c->destroy_pending_ = true;
-    pending_components_.push_back(c);
+    pending_components_.emplace_back(c);
 }
 
 void World::end_of_frame() {
@@ -266,16 +266,11 @@ void World::end_of_frame() {
     while (!pending_objects_.empty() || !pending_components_.empty()) {
         auto comps = std::move(pending_components_);
         pending_components_.clear();
-        for (Component* c : comps) {
-            bool alive = false;
-            for (Component* k : components_)
-                if (k == c) alive = true;
-            if (alive) destroy_component_now(c);
-        }
+        for (auto& r : comps)
+            if (Component* c = r.get()) destroy_component_now(c);
         auto objs = std::move(pending_objects_);
         pending_objects_.clear();
-        std::vector<Ref<Object>> refs(objs.begin(), objs.end());
-        for (auto& r : refs)
+        for (auto& r : objs)
             if (Object* o = r.get()) destroy_now(o);
     }
     compact();

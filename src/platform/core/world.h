@@ -114,8 +114,8 @@ private:
     mutable std::unordered_map<std::type_index, TypeList> typed_;
     // Behaviours by the callbacks they override, in creation order; null where removed.
     std::vector<Behaviour*> updaters_, late_updaters_, fixed_updaters_, pending_start_;
-    std::vector<Object*> pending_objects_;
-    std::vector<Component*> pending_components_;
+    std::vector<Ref<Object>> pending_objects_;  // weak: one may go with its parent first
+    std::vector<Ref<Component>> pending_components_;
     std::vector<const Object*> persistent_;
     bool dirty_ = false;
 };
