@@ -271,10 +271,11 @@ Object* instantiate(World& world, const Template& t, const InstantiateOptions& o
     return root;
 }
 
-bool load_scene_objects(World& world, const nlohmann::json& scene, LoadContext& ctx,
-                        std::vector<Object*>* roots_out) {
-    (void)template_loader_registered;
-    std::vector<Object*> roots;
+namespace {
+// Builds a scene file's roots with callbacks held and resolves their references; true when the
+// content had no error. Loading and checking share it, so both see the same rules.
+bool build_scene_roots(World& world, const nlohmann::json& scene, LoadContext& ctx,
+                       std::vector<Object*>& roots) {
     if (!scene.is_object()) {
         ctx.error_at("", "expected a scene object with \"objects\"");
         return false;
@@ -296,7 +297,15 @@ bool load_scene_objects(World& world, const nlohmann::json& scene, LoadContext& 
         }
     }
     ctx.run_deferred();
-    if (!ctx.ok()) {
+    return ctx.ok();
+}
+}  // namespace
+
+bool load_scene_objects(World& world, const nlohmann::json& scene, LoadContext& ctx,
+                        std::vector<Object*>* roots_out) {
+    (void)template_loader_registered;
+    std::vector<Object*> roots;
+    if (!build_scene_roots(world, scene, ctx, roots)) {
         for (Object* r : roots) world.destroy_now(r);
         return false;
     }
@@ -306,28 +315,11 @@ bool load_scene_objects(World& world, const nlohmann::json& scene, LoadContext& 
 }
 
 void check_scene_json(const nlohmann::json& scene, LoadContext& ctx) {
+    // Built with callbacks held; the scratch world is dropped without running them.
     World scratch;
     std::vector<Object*> roots;
-    // Built with callbacks held; the scratch world is dropped without running them.
-    if (!scene.is_object() || !scene.contains("objects")) {
-        load_scene_objects(scratch, scene, ctx);
-        return;
-    }
-    ctx.world = &scratch;
-    {
-        PathScope s(ctx, "objects");
-        const auto& list = scene["objects"];
-        if (list.is_array())
-            for (size_t i = 0; i < list.size(); ++i) {
-                PathScope e(ctx, i);
-                build_object(scratch, list[i], ctx, nullptr, 0);
-            }
-        else
-            ctx.error("expected a list of objects");
-    }
-    ctx.run_deferred();
-    if (ctx.ok())
-        for (Object* r : scratch.roots()) run_object_checks(*r, ctx);
+    if (build_scene_roots(scratch, scene, ctx, roots))
+        for (Object* r : roots) run_object_checks(*r, ctx);
 }
 
 void check_template_json(const nlohmann::json& root, LoadContext& ctx) {
