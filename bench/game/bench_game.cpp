@@ -206,7 +206,6 @@ public:
         engine_ = std::make_unique<pf::Engine>(eo);
         pf::Input::set_screen(kScreenW, kScreenH, kDpi);
         systems_ = std::make_unique<EngineSystems>(*engine_, renderer_, scene != Scene::Empty);
-        Tarsel::StateManager::ResetForTests();
         Tarsel::StateManager::SetState(Tarsel::State::Game);
         if (scene == Scene::Empty) {
             ok_ = true;
@@ -238,7 +237,6 @@ public:
         engine_->set_input_source(nullptr);
         systems_.reset();  // the world's objects, then the systems, as in the program
         engine_.reset();
-        Tarsel::StateManager::ResetForTests();
     }
 
     bool ok() const { return ok_; }

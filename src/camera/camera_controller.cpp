@@ -5,34 +5,23 @@
 
 #include "flow/level_settings.h"
 #include "flow/position_ui_marker.h"
+#include "flow/runner_link.h"
+#include "enemies/hittable.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/euler.h"
 #include "platform/core/object.h"
+#include "platform/core/scoped_state.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/graphics/camera_component.h"
 #include "platform/input/input.h"
 #include "platform/routine/waits.h"
 #include "platform/time/time.h"
-#include "player/player.h"
 
 CameraController* CameraController::instance = nullptr;
-
 namespace {
-
-// The level's settings reach the main camera through this hook (set once, at load time).
-void apply_level_settings(const LevelSettings& s) {
-    if (auto* cc = CameraController::instance) {
-        cc->WideLevel = s.MoveCameraOnXAxis;
-        cc->FixedDrawPosition = s.FixedDrawPosition;
-    }
-}
-
-const bool hook_installed = [] {
-    LevelSettings::applyToCamera = &apply_level_settings;
-    return true;
-}();
-
+// The manager of the loaded scene: none between scenes and engines.
+const pf::ScopedState instance_scope(pf::StateLifetime::Scene, [] { CameraController::instance = nullptr; });
 }  // namespace
 
 float CameraController::ProjectionScale(float aspect, float wideScreenAdjustment) {
@@ -52,20 +41,27 @@ void CameraController::ApplyProjectionScale(pf::Camera& cam, float wideScreenAdj
 }
 
 void CameraController::Awake() {
-    (void)hook_installed;
     if (!isSubCamera) instance = this;
 }
 
-Player* CameraController::FindPlayer() {
-    if (auto* p = _player.get()) return p;
-    _player.reset(object().world().find_object_of_type<Player>());
-    return _player.get();
+void CameraController::ApplyLevelSettings(const LevelSettings& s) {
+    if (isSubCamera) return;
+    WideLevel = s.MoveCameraOnXAxis;
+    FixedDrawPosition = s.FixedDrawPosition;
+}
+
+RunnerLink* CameraController::FindPlayer() {
+    if (RunnerLink* p = as_runner(_player.get())) return p;
+    RunnerLink* found = object().world().find_object_of_type<RunnerLink>();
+    _player.reset(found ? &found->RunnerBehaviour() : nullptr);
+    return found;
 }
 
 void CameraController::Start() {
-    if (Player* p = FindPlayer()) {
-        _playerMarker.reset(p->get_component<PositionUIMarker>());
-        if (!_target.get()) _target.reset(&p->object());
+    if (RunnerLink* p = FindPlayer()) {
+        pf::Object& runner = p->RunnerBehaviour().object();
+        _playerMarker.reset(runner.get_component<PositionUIMarker>());
+        if (!_target.get()) _target.reset(&runner);
     }
     _executionOffset = executionFarOffset;
     _cam.reset(get_component<pf::Camera>());
@@ -88,7 +84,7 @@ void CameraController::Start() {
         _targetRot = _offsets.drawingRotation;
         // The level spawned before the camera started: take its settings now.
         if (auto* s = object().world().find_object_of_type<LevelSettings>())
-            apply_level_settings(*s);
+            ApplyLevelSettings(*s);
     }
 }
 
@@ -125,9 +121,13 @@ void CameraController::ToggleMoveCamera(bool isMoving, bool returnToInitialPos) 
 
 void CameraController::SetDrawPointPos() {
     glm::vec3 framed(0);
-    Player* p = FindPlayer();
+    RunnerLink* p = FindPlayer();
     if (pf::Object* target = _target.get()) framed = target->transform().position();
-    if (p && !p->IsDead && glm::length2(p->CameraTargetPos) >= 1e-10f) framed = p->CameraTargetPos;
+    if (p) {
+        auto* hit = p->RunnerBehaviour().object().get_component<Hittable>();
+        const glm::vec3 point = p->FramedPoint();
+        if (!(hit && hit->IsDead) && glm::length2(point) >= 1e-10f) framed = point;
+    }
     _targetPos = framed + _offsets.drawingPosition;
     if (!WideLevel) _targetPos.x = _offsets.drawingPosition.x;
 }
@@ -136,7 +136,7 @@ void CameraController::LateUpdate() {
     if (_tweening) return;
     pf::Transform& t = transform();
     const float dt = pf::Time::delta_time();
-    Player* player = FindPlayer();
+    RunnerLink* player = FindPlayer();
 
     if (InMoveMode && !MoveModeDisabled && !InExecutionMode)
         if (pf::Object* target = _target.get()) {
@@ -144,7 +144,7 @@ void CameraController::LateUpdate() {
             if (_inMinigame) {
                 glm::vec3 p = tt.position();
                 if (PlayerStumbling && player)
-                    if (auto* bone = player->RootBone.get()) p = bone->transform().position();
+                    if (pf::Object* bone = player->StumbleFocus()) p = bone->transform().position();
                 _targetPos = p + tt.forward() + _minigameOffset;
             } else {
                 const float lead = PlayerStumbling ? 0.0f : playerForwardOffset;
@@ -182,7 +182,7 @@ void CameraController::LateUpdate() {
 }
 
 void CameraController::SetRecoil() {
-    if (Player* p = FindPlayer()) _recoilAngle = p->gunCameraShakeAmount;
+    if (RunnerLink* p = FindPlayer()) _recoilAngle = p->GunCameraShake();
 }
 
 void CameraController::ToggleZoom(bool zoomIn) {
@@ -263,7 +263,7 @@ pf::Routine CameraController::ShootoutTween(glm::vec3 finalPos, float delay, glm
     }
     transform().set_local_position(end);
     if (pf::Object* target = _target.get())
-        if (auto* p = target->get_component<Player>()) p->ShootoutAnimationComplete();
+        if (auto* p = target->get_component<RunnerLink>()) p->ShootoutAnimationComplete();
 }
 
 void CameraController::TrackRagdoll(pf::Transform* newTarget) {
@@ -284,25 +284,6 @@ void CameraController::MinigameStarted(glm::vec3 offset, glm::vec3 rot) {
     _minigameOffset = offset;
     _targetRot = rot;
     _inMinigame = true;
-}
-
-namespace {
-glm::vec3 json_vec(const nlohmann::json& j, const char* key) {
-    if (!j.contains(key) || !j[key].is_array() || j[key].size() != 3) return glm::vec3(0);
-    for (const auto& v : j[key])
-        if (!v.is_number()) return glm::vec3(0);
-    return glm::vec3(j[key][0].get<float>(), j[key][1].get<float>(), j[key][2].get<float>());
-}
-float json_num(const nlohmann::json& j, const char* key) {
-    return j.contains(key) && j[key].is_number() ? j[key].get<float>() : 0.0f;
-}
-}  // namespace
-
-void CameraController::StartShootoutTweenFrom(nlohmann::json a) {
-    if (!a.is_object()) return;
-    StartShootoutTween(json_vec(a, "target"), json_num(a, "delay"), json_vec(a, "offset"),
-                       json_vec(a, "finalOffset"), json_vec(a, "rotation"),
-                       json_vec(a, "endRotation"), json_num(a, "tweenSpeed"));
 }
 
 namespace {
@@ -342,6 +323,5 @@ const pf::ComponentRegistrar<CameraController> controller_type(
             .operation("SetRecoil", &CameraController::SetRecoil)
             .operation("ToggleZoom", &CameraController::ToggleZoom)
             .operation("DisableMoveMode", &CameraController::DisableMoveMode);
-        t.operation("StartShootoutTween", &CameraController::StartShootoutTweenFrom);
     });
 }  // namespace

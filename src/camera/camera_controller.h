@@ -6,9 +6,9 @@
 #pragma once
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "camera/camera_offsets.h"
+#include "flow/level_camera.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/routine/routine.h"
@@ -18,10 +18,10 @@ class Camera;
 class Transform;
 }  // namespace pf
 
-class Player;
 class PositionUIMarker;
+class RunnerLink;
 
-class CameraController : public pf::Behaviour {
+class CameraController : public pf::Behaviour, public LevelCamera {
 public:
     CameraOffsets _offsets;
     float playerForwardOffset = 2;
@@ -62,12 +62,11 @@ public:
     void StartSpecialExecutionCamera(pf::Transform* player, pf::Transform* middlePoint);
     pf::Routine HandleSpecialExecutionCamera(pf::Ref<pf::Object> player,
                                              pf::Ref<pf::Object> middlePoint);
+    pf::Behaviour& CameraBehaviour() override { return *this; }
+    void ApplyLevelSettings(const LevelSettings& settings) override;
     void StartShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset,
                             glm::vec3 finalOffset, glm::vec3 rotation, glm::vec3 endRotation,
-                            float tweenSpeed);
-    // The same from an argument object {"target": [x,y,z], "delay", "offset", "finalOffset",
-    // "rotation", "endRotation", "tweenSpeed"} (the level flow calls it by name).
-    void StartShootoutTweenFrom(nlohmann::json args);
+                            float tweenSpeed) override;
     void TrackRagdoll(pf::Transform* newTarget);
     void DisableMoveMode();
     void MinigameStarted(glm::vec3 offset, glm::vec3 rot);
@@ -96,7 +95,7 @@ private:
                               glm::vec3 finalOffset, glm::vec3 rotation, glm::vec3 endRotation,
                               float tweenSpeed);
     pf::Routine DisableMoveModeRoutine();
-    Player* FindPlayer();
+    RunnerLink* FindPlayer();
 
     pf::Ref<pf::Camera> _cam;
     pf::Ref<pf::Object> _target;
@@ -107,7 +106,7 @@ private:
     glm::vec3 _executionOffset{0};
     float _recoilAngle = 0;
     bool _tweening = false;
-    pf::Ref<Player> _player;
+    pf::Ref<pf::Component> _player;  // the runner
     bool _inMinigame = false;
     glm::vec3 _minigameOffset{0};
     bool _offScreenOffsetApplied = false;

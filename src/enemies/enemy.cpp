@@ -5,6 +5,7 @@
 
 #include "enemies/enemy_ragdoll.h"
 #include "flow/game_manager.h"
+#include "flow/runner_link.h"
 #include "level_objects/dropped_item.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/object.h"
@@ -12,10 +13,6 @@
 #include "platform/core/world.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/log/log.h"
-#if __has_include("player/player.h")
-#include "player/player.h"
-#define PS_HAS_PLAYER 1
-#endif
 #if __has_include("enemies/vision_cone.h")
 #include "enemies/vision_cone.h"
 #define PS_HAS_VISION_CONE 1
@@ -32,9 +29,8 @@ pf::render::Material* Enemy::Mat() const {
 
 void Enemy::Start() {
     Hittable::Start();
-#ifdef PS_HAS_PLAYER
-    _player = object().world().find_object_of_type<Player>();
-#endif
+    RunnerLink* runner = object().world().find_object_of_type<RunnerLink>();
+    _player.reset(runner ? &runner->RunnerBehaviour() : nullptr);
     _smr = object().get_component_in_children<pf::SkinnedMeshRenderer>(true);
 #ifdef PS_HAS_VISION_CONE
     if (auto* cone = object().get_component_in_children<::VisionCone>(true))

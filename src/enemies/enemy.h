@@ -10,6 +10,7 @@
 
 #include "enemies/enemy_movement.h"
 #include "enemies/hittable.h"
+#include "flow/level_enemy.h"
 
 namespace pf {
 class SkinnedMeshRenderer;
@@ -18,7 +19,7 @@ class Material;
 }
 }  // namespace pf
 
-class Enemy : public Hittable {
+class Enemy : public Hittable, public LevelEnemy {
 public:
     // Authored in the level.
     pf::Ref<pf::Object> sunglasses;   // shown or hidden on the ragdoll as on the enemy
@@ -70,7 +71,7 @@ protected:
     void Die(glm::vec3 dir) override;
 
     pf::Ref<pf::SkinnedMeshRenderer> _smr;
-    pf::Ref<Hittable> _player;  // the runner
+    pf::Ref<pf::Component> _player;  // the runner
     bool _isDead = false;       // the ragdoll has been spawned
     bool _alerted = false;
     bool _minigameInProgress = false;

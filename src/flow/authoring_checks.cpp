@@ -1,6 +1,8 @@
 // Authoring rules of the level catalogue that --validate enforces: every level template has a
-// LevelSettings on its root.
+// LevelSettings on its root. With the catalogue, the game's by-name lookups are checked too: a
+// planned type that is registered now must be looked up by its class.
 #include "flow/level_data.h"
+#include "flow/planned_type.h"
 #include "platform/content/validate.h"
 
 namespace {
@@ -16,6 +18,7 @@ bool has_level_settings(const pf::Template& t) {
 const bool registered = [] {
     pf::register_record_check(typeid(LevelData), [](const void* record, pf::LoadContext& ctx) {
         const auto& data = *static_cast<const LevelData*>(record);
+        for (const std::string& problem : flow::check_planned_types()) ctx.error_at("", problem);
         auto check = [&](const pf::TemplateRef& t, const std::string& path) {
             if (t && !has_level_settings(*t.get()))
                 ctx.error_at(path, "the level template \"" + t.name + "\" has no LevelSettings on its root");

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/kill_listener.h"
+#include "flow/level_camera.h"
+#include "flow/level_enemy.h"
+#include "flow/level_exit.h"
 #include "flow/level_settings.h"
+#include "flow/runner_link.h"
 #include "flow/scene_lookup.h"
 #include "framework/level_manager.h"
 #include "framework/panel.h"
 #include "framework/state_manager.h"
-#include "level_objects/end_trigger.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/object.h"
+#include "platform/core/scoped_state.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -31,6 +36,10 @@ using Tarsel::State;
 using Tarsel::StateManager;
 
 GameManager* GameManager::instance = nullptr;
+namespace {
+// The manager of the loaded scene: none between scenes and engines.
+const pf::ScopedState instance_scope(pf::StateLifetime::Scene, [] { GameManager::instance = nullptr; });
+}  // namespace
 
 namespace {
 
@@ -49,7 +58,7 @@ pf::Object* child_of(pf::Object& o, int i) {
 
 }  // namespace
 
-// ---- Step A: creation -------------------------------------------------------------------
+// ---- Creation ----------------------------------------------------------------------------------
 
 void GameManager::Awake() {
     MissionNum = PlayerPrefs::GetInt("CurrentMission", 0);
@@ -75,7 +84,7 @@ void GameManager::Awake() {
     StartRoutine(LevelStartTransition());
 }
 
-// ---- Step B: first frame ----------------------------------------------------------------
+// ---- First frame -------------------------------------------------------------------------------
 
 void GameManager::Start() {
     pf::World& w = object().world();
@@ -83,19 +92,20 @@ void GameManager::Start() {
         if (auto* settings = w.find_object_of_type<LevelSettings>())
             LevelType = settings->LevelType;
         if (LevelType == ::LevelType::COMBO) {
-            _finalComboEnemy.reset(flow::find_first_by_type(w, "FinalComboEnemy"));
+            _finalComboEnemy.reset(flow::find_first_by_type(w, flow::PlannedType::FinalComboEnemy));
             _collectibleItems.clear();
-            for (pf::Component* c : flow::find_by_type(w, "CollectibleItem")) {
+            for (pf::Component* c : flow::find_by_type(w, flow::PlannedType::CollectibleItem)) {
                 _collectibleItems.emplace_back(&c->object());
                 c->object().set_active(false);
             }
         }
     }
     _totalHostages = 0;
-    for (pf::Component* h : flow::find_by_type(w, "Hostage"))
+    for (pf::Component* h : flow::find_by_type(w, flow::PlannedType::Hostage))
         if (flow::read_field(h, "enemy").is_null()) ++_totalHostages;
     _drawPoints.clear();
-    for (pf::Component* d : flow::find_by_type(w, "DrawPoint", true)) _drawPoints.emplace_back(d);
+    for (KillListener* d : w.find_objects_of_type<KillListener>(true))
+        _drawPoints.emplace_back(dynamic_cast<pf::Component*>(d));
 
     const glm::vec2 centre(float(pf::Input::screen_width() / 2),
                            float(pf::Input::screen_height() / 2));
@@ -108,7 +118,7 @@ void GameManager::Start() {
     centre_on_screen(killIcon.get());
 
     if (_totalHostages > 0) set_active(hostageMessage, true);
-    _bomb.reset(flow::find_first_by_type(w, "Bomb"));
+    _bomb.reset(flow::find_first_by_type(w, flow::PlannedType::Bomb));
     BombPresent = _bomb.get() != nullptr;
 }
 
@@ -116,17 +126,17 @@ void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-// ---- Step C: enemy count and icons ------------------------------------------------------
+// ---- Enemy count and icons ---------------------------------------------------------------------
 
 void GameManager::SetTutorialState(bool isTutorial) {
     IsTutorial = isTutorial;
     TutorialStateSet = true;
     InTutorialLevel = isTutorial;
     pf::World& w = object().world();
-    _totalEnemies = int(flow::find_by_type(w, "Enemy").size());
+    _totalEnemies = int(w.find_objects_of_type<LevelEnemy>().size());
     if (auto* finalEnemy = _finalComboEnemy.get()) finalEnemy->object().set_active(false);
-    ShootoutEnemies = int(flow::find_by_type(w, "ShootoutEnemy").size());
-    for (pf::Component* spawner : flow::find_by_type(w, "ShootoutEnemySpawner")) {
+    ShootoutEnemies = int(flow::find_by_type(w, flow::PlannedType::ShootoutEnemy).size());
+    for (pf::Component* spawner : flow::find_by_type(w, flow::PlannedType::ShootoutEnemySpawner)) {
         const nlohmann::json n = flow::read_field(spawner, "EnemiesToSpawn");
         const int count = n.is_number_integer() ? n.get<int>() : 0;
         _totalEnemies += count;
@@ -152,7 +162,7 @@ void GameManager::SetTutorialState(bool isTutorial) {
         parent->rect_size().x * 0.5f * float(_totalEnemies - 1) + spacing;
 }
 
-// ---- Step D: start of play --------------------------------------------------------------
+// ---- Start of play -----------------------------------------------------------------------------
 
 void GameManager::ShowStartScreen() {
     StartRoutine(ShowStartScreenRoutine());
@@ -167,12 +177,11 @@ void GameManager::StartGame() {
     if (StateManager::currentState != State::PreGame) return;
     StateManager::SetState(State::Game);
     // The level-start progression event goes to the analytics subsystem when it is present.
-    _player.reset(flow::find_first_by_type(object().world(), "Player"));
+    FindRunner();
     if (pf::Object* third = child_of(object(), 2))
         if (pf::Object* prompt = child_of(*third, 0)) prompt->set_active(false);
-    if (auto* player = _player.get()) {
-        const nlohmann::json combo = flow::read_field(player, "useComboMechanics");
-        if (combo.is_boolean() && combo.get<bool>()) {
+    if (RunnerLink* runner = as_runner(_player.get())) {
+        if (runner->UsesComboMechanics()) {
             if (auto* display = maxComboDisplay.get()) {
                 display->object().set_active(true);
                 _comboScaleTransition.reset(display->get_component<pf::ScaleTransition>());
@@ -201,7 +210,7 @@ void GameManager::ReplaceStartScreen(pf::TemplateRef newStartScreen) {
         if (pf::Object* second = child_of(*third, 1)) second->set_active(false);
 }
 
-// ---- Step E: kills and combos -----------------------------------------------------------
+// ---- Kills and combos --------------------------------------------------------------------------
 
 void GameManager::EnemyKilled() {
     if (!InTutorialLevel) {
@@ -213,14 +222,14 @@ void GameManager::EnemyKilled() {
         }
     }
     for (const auto& d : _drawPoints)
-        if (auto* p = d.get()) flow::call_if_present(p, "CheckIfEnemiesDead");
+        if (auto* listener = dynamic_cast<KillListener*>(d.get())) listener->CheckIfEnemiesDead();
     ++EnemiesKilled;
 
     if (ShootoutTimer > 0) {
         ++_shootoutKills;
         if (_shootoutKills == ShootoutEnemies) {
             pf::Component* controller =
-                CurrentFPSPlayer() ? flow::component_of_type(*CurrentFPSPlayer(), "FPSController")
+                CurrentFPSPlayer() ? flow::component_of_type(*CurrentFPSPlayer(), flow::PlannedType::FPSController)
                                    : nullptr;
             if (BombPresent && controller)
                 flow::call_if_present(controller, "MoveTowardsBomb");
@@ -261,10 +270,7 @@ void GameManager::FlashKillIcon() {
 
 void GameManager::ActivateFinalComboEnemy() {
     for (const auto& item : _collectibleItems) set_active(item, true);
-    if (auto* player = _player.get()) {
-        flow::write_field(player, "LockReturn", true);
-        flow::write_field(player, "attackRadius", 1.0);
-    }
+    if (RunnerLink* runner = as_runner(_player.get())) runner->PrepareForFinalCombo();
     if (auto* finalEnemy = _finalComboEnemy.get()) {
         finalEnemy->object().set_active(true);
         flow::call_if_present(finalEnemy, "MoveToWaypoint");
@@ -302,7 +308,7 @@ void GameManager::ToggleComboCounterBlink(bool active) {
     }
 }
 
-// ---- Step F: the exit -------------------------------------------------------------------
+// ---- The exit ----------------------------------------------------------------------------------
 
 void GameManager::HostageRescued() {
     ++_rescuedHostages;
@@ -321,9 +327,9 @@ void GameManager::CheckShootoutTrigger() {
         open = LevelIsMission ? (regularDone && hostagesDone) : (regularDone || hostagesDone);
     if (!open) return;
     pf::World& w = object().world();
-    EndTrigger* exit = w.find_object_of_type<EndTrigger>(true);
+    LevelExit* exit = w.find_object_of_type<LevelExit>(true);
     if (!exit) return;
-    for (pf::Component* zone : flow::find_by_type(w, "DeathZone"))
+    for (pf::Component* zone : flow::find_by_type(w, flow::PlannedType::DeathZone))
         flow::call_if_present(zone, "Disable");
     exit->Activate();
 }
@@ -335,29 +341,22 @@ void GameManager::SwitchToFPSPlayer(std::vector<pf::Ref<pf::Object>> fpsPlayers,
                                     glm::vec3 offset, glm::vec3 finalOffset, glm::vec3 rotation,
                                     glm::vec3 endRotation, float tweenSpeed) {
     pf::World& w = object().world();
-    pf::Component* camera = flow::find_first_by_type(w, "CameraController");
+    LevelCamera* camera = w.find_object_of_type<LevelCamera>();
     if (usingAnimation) {
-        // The camera's shootout tween towards the first controller's camera belongs to the
-        // camera subsystem; it is asked for by name when it offers the operation.
+        // The camera tweens towards the first controller's camera.
         if (camera && !fpsPlayers.empty() && fpsPlayers.front().get()) {
             const glm::vec3 target = fpsPlayers.front()->transform().position();
-            nlohmann::json args = {{"target", {target.x, target.y, target.z}},
-                                   {"delay", delay},
-                                   {"offset", {offset.x, offset.y, offset.z}},
-                                   {"finalOffset", {finalOffset.x, finalOffset.y, finalOffset.z}},
-                                   {"rotation", {rotation.x, rotation.y, rotation.z}},
-                                   {"endRotation", {endRotation.x, endRotation.y, endRotation.z}},
-                                   {"tweenSpeed", tweenSpeed}};
-            flow::call_if_present(camera, "StartShootoutTween", args);
+            camera->StartShootoutTween(target, delay, offset, finalOffset, rotation, endRotation,
+                                       tweenSpeed);
         }
         for (const auto& p : fpsPlayers) set_active(p, false);
     } else {
-        if (camera) camera->object().set_active(false);
-        if (!_player.get()) _player.reset(flow::find_first_by_type(w, "Player"));
-        if (auto* player = _player.get()) {
-            pf::Transform& t = player->transform();
+        if (camera) camera->CameraBehaviour().object().set_active(false);
+        if (!_player.get()) FindRunner();
+        if (RunnerLink* runner = as_runner(_player.get())) {
+            pf::Transform& t = runner->RunnerBehaviour().transform();
             t.set_position(t.position() - glm::vec3(0, 1000, 0));
-            flow::call_if_present(player, "ToggleShootout", true);
+            runner->ToggleShootout(true);
         }
         if (auto* bar = shootoutTimerDisplay.get())
             if (auto* frame = bar->object().parent()) frame->set_active(true);
@@ -374,7 +373,7 @@ void GameManager::ChangeFPSPlayer(glm::vec2 rot) {
         _fpsPlayers.pop_back();
         if (pf::Object* o = next.get()) {
             _currentFPSPlayer = next;
-            if (auto* controller = flow::component_of_type(*o, "FPSController"))
+            if (auto* controller = flow::component_of_type(*o, flow::PlannedType::FPSController))
                 flow::call_if_present(controller, "SetStartingRotation",
                                       nlohmann::json{rot.x, rot.y});
             o->set_active(true);
@@ -390,9 +389,9 @@ void GameManager::AlertShootoutEnemies(float lowTreshold, float barBlinkSpeed) {
     _alertStarted = true;
     EnemiesAlerted = true;
     pf::World& w = object().world();
-    for (pf::Component* e : flow::find_by_type(w, "ShootoutEnemy"))
+    for (pf::Component* e : flow::find_by_type(w, flow::PlannedType::ShootoutEnemy))
         flow::call_if_present(e, "Activate");
-    for (pf::Component* s : flow::find_by_type(w, "ShootoutEnemySpawner"))
+    for (pf::Component* s : flow::find_by_type(w, flow::PlannedType::ShootoutEnemySpawner))
         flow::call_if_present(s, "StartSpawning");
     StartRoutine(ShootoutTimerRoutine(lowTreshold, barBlinkSpeed));
 }
@@ -403,7 +402,7 @@ pf::Routine GameManager::ShootoutTimerRoutine(float lowTreshold, float barBlinkS
         if (Finished || ShootoutTimer <= 0) {
             if (ShootoutTimer <= 0)
                 if (pf::Object* current = CurrentFPSPlayer())
-                    if (auto* controller = flow::component_of_type(*current, "FPSController"))
+                    if (auto* controller = flow::component_of_type(*current, flow::PlannedType::FPSController))
                         flow::call_if_present(controller, "Ragdoll");
             co_return;
         }
@@ -471,7 +470,7 @@ void GameManager::ShowShootoutChoices() {
     StateManager::SetState(State::ShootoutChoice);
 }
 
-// ---- Step H: end of the level -----------------------------------------------------------
+// ---- End of the level --------------------------------------------------------------------------
 
 void GameManager::LevelComplete() {
     if (Finished) return;
@@ -511,7 +510,7 @@ void GameManager::FinishLineReached() {
     }
 }
 
-// ---- Step I: transitions and leaving the level ------------------------------------------
+// ---- Transitions and leaving the level ---------------------------------------------------------
 
 pf::Routine GameManager::LevelStartTransition() {
     auto* cutout = transitionCutout.get();
@@ -557,7 +556,7 @@ pf::Routine GameManager::LevelEndTransition(bool forceEnd) {
     } else if (StateManager::currentState != State::MissionSelect) {
         PlayerPrefs::SetInt("CurrentMission", -1);
     }
-    if (auto* unlocks = flow::find_first_by_type(object().world(), "ExecutionUnlockManager"))
+    if (auto* unlocks = flow::find_first_by_type(object().world(), flow::PlannedType::ExecutionUnlockManager))
         flow::call_if_present(unlocks, "SaveValues");
     if (!PlayerPrefs::Save())
         pf::log_warning("the progress could not be saved at the end of the level");
@@ -582,9 +581,14 @@ void GameManager::LoadMissionsScene() {
     EndLevel(true);
 }
 
+void GameManager::FindRunner() {
+    RunnerLink* runner = object().world().find_object_of_type<RunnerLink>();
+    _player.reset(runner ? &runner->RunnerBehaviour() : nullptr);
+}
+
 namespace {
 void hide_joystick(pf::Object& root) {
-    for (pf::Component* j : flow::find_by_type(root.world(), "Joystick", true)) {
+    for (pf::Component* j : flow::find_by_type(root.world(), flow::PlannedType::Joystick, true)) {
         // Only the joystick under this interface root.
         for (pf::Transform* t = &j->transform(); t; t = t->parent())
             if (t == &root.transform()) {
@@ -631,7 +635,7 @@ pf::Routine GameManager::PlayMissionRoutine() {
     EndLevel(true);
 }
 
-// ---- Step J: settings and pause ---------------------------------------------------------
+// ---- Settings and pause ------------------------------------------------------------------------
 
 void GameManager::ToggleSettingsScreen(bool active) {
     StateManager::SetState(active ? State::Settings : State::LevelMap);

@@ -15,6 +15,7 @@
 #include "platform/content/scene_loader.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "services/settings_screen_host.h"
 
 namespace pf {
 class Object;
@@ -27,9 +28,7 @@ class Text;
 }  // namespace ui
 }  // namespace pf
 
-class EndTrigger;
-
-class GameManager : public pf::Behaviour {
+class GameManager : public pf::Behaviour, public SettingsScreenHost {
 public:
     // Authored references and tunables.
     float winScreenDelay = 0;
@@ -110,7 +109,7 @@ public:
     void FinishLineReached();
     void PrepareMission(int missionNumber);
     void DisableMissionButton();
-    void ToggleSettingsScreen(bool active);
+    void ToggleSettingsScreen(bool active) override;
 
     // Operations bound to the screens' buttons.
     void ShowStartScreen();
@@ -132,6 +131,7 @@ public:
 
 private:
     void CheckShootoutTrigger();
+    void FindRunner();
     void ActivateFinalComboEnemy();
     void FlashKillIcon();
     void StartBloodFadeOut();
@@ -160,7 +160,7 @@ private:
     int _chosenMission = 0;
     int _totalHostages = 0;
     int _rescuedHostages = 0;
-    std::vector<pf::Ref<pf::Component>> _drawPoints;
+    std::vector<pf::Ref<pf::Component>> _drawPoints;  // kill listeners
     pf::Ref<pf::Component> _bomb;
     int _comboCount = 0;
     pf::Ref<pf::ScaleTransition> _comboScaleTransition;

@@ -1,14 +1,14 @@
 #include "flow/level_settings.h"
 
+#include "flow/level_camera.h"
 #include "platform/content/type_registry.h"
-
-void (*LevelSettings::applyToCamera)(const LevelSettings&) = nullptr;
-void (*LevelSettings::applyToEnemies)(LevelSettings&) = nullptr;
+#include "platform/core/object.h"
+#include "platform/core/world.h"
 
 void LevelSettings::Awake() {
-    if (applyToCamera) applyToCamera(*this);
-    if (CustomEnemyMesh.empty() && CustomEnemyMaterial.empty()) return;
-    if (applyToEnemies) applyToEnemies(*this);
+    // The custom enemy mesh and materials are not applied by this build's enemies yet.
+    for (LevelCamera* camera : object().world().find_objects_of_type<LevelCamera>(true))
+        camera->ApplyLevelSettings(*this);
 }
 
 namespace {

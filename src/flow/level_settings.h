@@ -18,9 +18,4 @@ public:
     bool EnableEnemySunglasses = true;
 
     void Awake() override;
-
-    // Hooks for the subsystems that read these settings (camera, enemies); set by them at
-    // start-up so that this folder needs none of theirs.
-    static void (*applyToCamera)(const LevelSettings& settings);
-    static void (*applyToEnemies)(LevelSettings& settings);
 };

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "flow/game_manager.h"
-#include "flow/scene_lookup.h"
+#include "flow/level_camera.h"
 #include "framework/state_manager.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/object.h"
@@ -73,9 +73,8 @@ void PositionUIMarker::Update() {
     if (state != State::MissionSelect) {
         if (state != State::Game) return;
         // Not during a first-person shootout, when the camera controller's object is off.
-        if (pf::Component* cc =
-                flow::find_first_by_type(object().world(), "CameraController", true))
-            if (!cc->object().active_in_hierarchy()) return;
+        if (auto* cc = object().world().find_object_of_type<LevelCamera>(true))
+            if (!cc->CameraBehaviour().object().active_in_hierarchy()) return;
     }
     pf::Camera* camera = pf::Camera::main();
     if (!camera) return;

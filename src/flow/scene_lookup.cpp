@@ -15,27 +15,27 @@ const pf::TypeInfo* type_of(const pf::Component* c) {
 
 }  // namespace
 
-std::vector<pf::Component*> find_by_type(const pf::World& world, std::string_view type,
+std::vector<pf::Component*> find_by_type(const pf::World& world, PlannedType type,
                                          bool include_inactive) {
     std::vector<pf::Component*> out;
-    const pf::TypeInfo* info = pf::TypeRegistry::instance().find(type);
+    const pf::TypeInfo* info = pf::TypeRegistry::instance().find(planned_type_name(type));
     if (!info || !info->cast) return out;
     for (pf::Component* c : world.find_objects_of_type<pf::Component>(include_inactive))
         if (info->cast(c)) out.push_back(c);
     return out;
 }
 
-pf::Component* find_first_by_type(const pf::World& world, std::string_view type,
+pf::Component* find_first_by_type(const pf::World& world, PlannedType type,
                                   bool include_inactive) {
-    const pf::TypeInfo* info = pf::TypeRegistry::instance().find(type);
+    const pf::TypeInfo* info = pf::TypeRegistry::instance().find(planned_type_name(type));
     if (!info || !info->cast) return nullptr;
     for (pf::Component* c : world.find_objects_of_type<pf::Component>(include_inactive))
         if (info->cast(c)) return c;
     return nullptr;
 }
 
-pf::Component* component_of_type(const pf::Object& object, std::string_view type) {
-    const pf::TypeInfo* info = pf::TypeRegistry::instance().find(type);
+pf::Component* component_of_type(const pf::Object& object, PlannedType type) {
+    const pf::TypeInfo* info = pf::TypeRegistry::instance().find(planned_type_name(type));
     if (!info || !info->cast) return nullptr;
     for (const auto& c : object.components())
         if (c && !c->destroy_pending() && info->cast(c.get())) return c.get();

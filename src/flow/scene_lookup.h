@@ -1,13 +1,15 @@
-// Finding behaviours of other subsystems by their registered type name and reaching their
-// authored fields and operations through the reflection tables, so that the level flow runs
-// whichever of them a scene contains. Lookups return nothing when a type is not registered.
-// Main thread only.
+// Finding behaviours of subsystems this build does not have yet (see planned_type.h) by their
+// registered names, and reaching their authored fields and operations through the reflection
+// tables. Lookups return nothing while no type of that name is registered. Every behaviour
+// whose class exists is found by its class instead. Main thread only.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "flow/planned_type.h"
 
 namespace pf {
 class Component;
@@ -17,14 +19,14 @@ class World;
 
 namespace flow {
 
-// Components of the named type (or of types derived from it), in creation order; only those
+// Components of the planned type (or of types derived from it), in creation order; only those
 // on active objects (and enabled, for behaviours) unless include_inactive.
-std::vector<pf::Component*> find_by_type(const pf::World& world, std::string_view type,
+std::vector<pf::Component*> find_by_type(const pf::World& world, PlannedType type,
                                          bool include_inactive = false);
-pf::Component* find_first_by_type(const pf::World& world, std::string_view type,
+pf::Component* find_first_by_type(const pf::World& world, PlannedType type,
                                   bool include_inactive = false);
-// The first component of the named type on one object, or null.
-pf::Component* component_of_type(const pf::Object& object, std::string_view type);
+// The first component of the planned type on one object, or null.
+pf::Component* component_of_type(const pf::Object& object, PlannedType type);
 // True when the component's type table has the operation; then it is called.
 bool call_if_present(pf::Component* c, std::string_view operation,
                      const nlohmann::json& argument = nullptr);

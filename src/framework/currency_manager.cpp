@@ -36,7 +36,9 @@ bool CurrencyManager::SpendCoins(int decrement) {
     return true;
 }
 
-void CurrencyManager::ResetForTests() {
+pf::ScopedState CurrencyManager::scope_(pf::StateLifetime::Engine, &CurrencyManager::Reset);
+
+void CurrencyManager::Reset() {
     loaded_ = false;
     coins_ = 0;
     coinsChanged.clear();

@@ -1,8 +1,9 @@
 // The coin balance kept in the progress store ("Coins"), with a change announcement.
-// Static holder, main thread only; loads from the store on first use.
+// Static holder, main thread only; loads from the store on first use in each engine.
 #pragma once
 
 #include "framework/multicast.h"
+#include "platform/core/scoped_state.h"
 
 namespace Tarsel {
 
@@ -14,9 +15,10 @@ public:
     static void AddCoins(int increment);
     // False (nothing changes) for a negative amount or more than the balance.
     static bool SpendCoins(int decrement);
-    static void ResetForTests();
 
 private:
+    static void Reset();
+    static pf::ScopedState scope_;
     static void EnsureLoaded();
     static int coins_;
     static bool loaded_;

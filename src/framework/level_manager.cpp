@@ -17,7 +17,9 @@ void LevelManager::EnsureLoaded() {
     CurrentTutorialLevel = pf::PlayerPrefs::GetInt("TutorialLevel", 1);
 }
 
-void LevelManager::ResetForTests() {
+pf::ScopedState LevelManager::scope_(pf::StateLifetime::Engine, &LevelManager::Reset);
+
+void LevelManager::Reset() {
     loaded_ = false;
     CurrentLevel = CurrentTutorialLevel = LastLevel = 1;
 }

@@ -1,6 +1,8 @@
 // The level counters kept in the progress store, and scene loading by build index.
-// Static holder, main thread only; values load from the store on first use.
+// Static holder, main thread only; values load from the store on first use in each engine.
 #pragma once
+
+#include "platform/core/scoped_state.h"
 
 namespace Tarsel {
 
@@ -21,9 +23,10 @@ public:
 
     // Reads the counters from the store if this run has not yet done so.
     static void EnsureLoaded();
-    static void ResetForTests();  // forget loaded values (the next use reads the store again)
 
 private:
+    static void Reset();  // forget loaded values (the next use reads the store again)
+    static pf::ScopedState scope_;
     static bool loaded_;
 };
 

@@ -13,7 +13,9 @@ void StateManager::SetState(State state) {
     stateChanged(state);
 }
 
-void StateManager::ResetForTests() {
+pf::ScopedState StateManager::scope_(pf::StateLifetime::Engine, &StateManager::Reset);
+
+void StateManager::Reset() {
     currentState = State::Menu;
     stateChanged.clear();
 }

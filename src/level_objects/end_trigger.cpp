@@ -1,7 +1,7 @@
 #include "level_objects/end_trigger.h"
 
 #include "flow/game_manager.h"
-#include "flow/scene_lookup.h"
+#include "flow/runner_link.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
@@ -27,7 +27,7 @@ pf::Component* EndTrigger::RunnerEntering(pf::Collider& other) const {
     if (GameManager::instance && GameManager::instance->Finished) return nullptr;
     // The runner's colliders sit on its object or on children of it.
     for (pf::Object* o = &other.object(); o; o = o->parent())
-        if (pf::Component* runner = flow::component_of_type(*o, "Player")) return runner;
+        if (RunnerLink* runner = o->get_component<RunnerLink>()) return &runner->RunnerBehaviour();
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 // child. Behaviour; main thread only.
 #pragma once
 
+#include "flow/level_exit.h"
 #include "platform/core/behaviour.h"
 
 namespace pf {
@@ -10,11 +11,11 @@ class Collider;
 class Component;
 }  // namespace pf
 
-class EndTrigger : public pf::Behaviour {
+class EndTrigger : public pf::Behaviour, public LevelExit {
 public:
     void Awake() override;
     // Enables the collider and shows the marker.
-    void Activate();
+    void Activate() override;
     bool IsOpen() const { return _open; }
 
 protected:

@@ -1,9 +1,8 @@
 #include "level_objects/finish_line.h"
 
 #include "flow/game_manager.h"
-#include "flow/scene_lookup.h"
+#include "flow/runner_link.h"
 #include "platform/content/type_registry.h"
-#include "player/player.h"
 
 void FinishLine::Awake() {
     EndTrigger::Awake();
@@ -15,8 +14,8 @@ void FinishLine::OnTriggerEnter(pf::Collider& other) {
     if (!runner || _crossed) return;
     _crossed = true;
     // The runner stops and tells the game manager, which decides win or fail.
-    if (auto* player = dynamic_cast<Player*>(runner))
-        player->EndLevel(false);
+    if (RunnerLink* link = as_runner(runner))
+        link->EndLevel(false);
     else if (GameManager::instance)
         GameManager::instance->FinishLineReached();
     HideMarker();

@@ -11,7 +11,7 @@
 #include "player/player.h"
 
 void DrawPoint::Awake() {
-    _isAnimated = flow::component_of_type(object(), "TimelineHandler") != nullptr;
+    _isAnimated = flow::component_of_type(object(), flow::PlannedType::TimelineHandler) != nullptr;
     // Closed until opened: the trigger off and the marker hidden.
     if (auto* c = get_component<pf::Collider>()) c->set_enabled(false);
     if (object().child_count() > 0) object().child(0)->set_active(false);

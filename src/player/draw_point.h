@@ -5,19 +5,20 @@
 
 #include <vector>
 
+#include "flow/kill_listener.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 
 class Enemy;
 
-class DrawPoint : public pf::Behaviour {
+class DrawPoint : public pf::Behaviour, public KillListener {
 public:
     std::vector<pf::Ref<Enemy>> enemies;  // authored: must all die before the point opens
 
     void Awake() override;
     void OnTriggerEnter(pf::Collider& other) override;
     // Opens the point when every listed enemy is destroyed or dead; an empty list does nothing.
-    void CheckIfEnemiesDead();
+    void CheckIfEnemiesDead() override;
     void Activate();
 
     bool IsOpen() const { return _open; }

@@ -21,6 +21,7 @@
 #include "platform/core/random.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/fx/fracture_piece.h"
 #include "platform/graphics/camera_component.h"
 #include "platform/graphics/line_renderer_component.h"
 #include "platform/graphics/particle_system.h"
@@ -201,8 +202,8 @@ void Player::TickRunning() {
         Enemy* enemy = o.get_component<Enemy>();
         if (!enemy) enemy = o.get_component_in_parent<Enemy>();
         if (!enemy || enemy->IsDead || enemy->DisableExecution) continue;
-        if (flow::component_of_type(enemy->object(), "ShootoutEnemy")) continue;
-        const bool combo = flow::component_of_type(enemy->object(), "ComboEnemy") != nullptr;
+        if (flow::component_of_type(enemy->object(), flow::PlannedType::ShootoutEnemy)) continue;
+        const bool combo = flow::component_of_type(enemy->object(), flow::PlannedType::ComboEnemy) != nullptr;
         if (!enemy->ExecutionPrefab || (useComboMechanics && combo))
             StartBurst(enemy);
         else
@@ -245,7 +246,7 @@ pf::Routine Player::BurstRoutine(pf::Ref<Enemy> enemy) {
     // A dead enemy counts as gone: its object is replaced by the ragdoll at the end of the frame.
     const bool targetGone = !enemy.get() || enemy->IsDead;
     if (targetGone) {
-        if (!flow::find_first_by_type(object().world(), "ComboEnemy")) {
+        if (!flow::find_first_by_type(object().world(), flow::PlannedType::ComboEnemy)) {
             pf::Time::set_time_scale(1);
             StopMoving(true, true, false);
         }
@@ -423,11 +424,11 @@ void Player::OnCollisionEnter(const pf::Collision& collision) {
 
 void Player::OnTriggerEnter(pf::Collider& other) {
     pf::Object& o = other.object();
-    if (pf::Component* item = flow::component_of_type(o, "CollectibleItem")) {
+    if (pf::Component* item = flow::component_of_type(o, flow::PlannedType::CollectibleItem)) {
         flow::call_if_present(item, "TweenToPlayer");
         return;
     }
-    pf::Component* hostage = flow::component_of_type(o, "Hostage");
+    pf::Component* hostage = flow::component_of_type(o, flow::PlannedType::Hostage);
     if (!hostage) return;
     const nlohmann::json rescued = flow::read_field(hostage, "Rescued");
     if (rescued.is_boolean() && rescued.get<bool>()) return;
@@ -474,9 +475,14 @@ void Player::ToggleShootout(bool enabled) {
     if (auto* m = get_component<PositionUIMarker>()) m->set_enabled(!enabled);
 }
 
+void Player::PrepareForFinalCombo() {
+    LockReturn = true;
+    attackRadius = 1;
+}
+
 void Player::ShootoutAnimationComplete() {
     pf::World& w = object().world();
-    if (pf::Component* loader = flow::find_first_by_type(w, "BackgroundSceneLoader")) {
+    if (pf::Component* loader = flow::find_first_by_type(w, flow::PlannedType::BackgroundSceneLoader)) {
         flow::write_field(loader, "LoadNextScene", true);
         return;
     }
@@ -558,11 +564,11 @@ void Player::StartSlide() {
 void Player::BreakGlass() {
     if (SFXManager::instance) SFXManager::instance->PlayGlassBreakSFX();
     if (HapticPlayer::instance) HapticPlayer::instance->PlayWindowBreakHaptic();
-    // Fracture pieces under the level's exit, when the fracture package is present.
+    // Fracture pieces under the level's exit.
     if (auto* exit = object().world().find_object_of_type<EndTrigger>(true))
-        for (pf::Component* piece : flow::find_by_type(object().world(), "FracturePiece", true))
-            if (piece->object().transform().is_child_of(&exit->transform()))
-                flow::call_if_present(piece, "Damage", 2000);
+        for (pf::fx::FracturePiece* piece :
+             object().world().find_objects_of_type<pf::fx::FracturePiece>(true))
+            if (piece->object().transform().is_child_of(&exit->transform())) piece->Damage(2000);
 }
 
 void Player::Die(glm::vec3 dir) {

@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "enemies/hittable.h"
+#include "flow/runner_link.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/ref.h"
 #include "platform/routine/routine.h"
@@ -27,7 +28,7 @@ class Transform;
 
 class Enemy;
 
-class Player : public Hittable {
+class Player : public Hittable, public RunnerLink {
 public:
     // Authored on the hero template (defaults as constructed).
     float timeScaleDuringDraw = 0.2f;
@@ -82,8 +83,8 @@ public:
     void Execute(Enemy* enemy);
     void StartSpecialExecution(pf::Transform* parent);
     void PlayShootoutAnimation(std::string animationName);
-    void ToggleShootout(bool enabled);
-    void ShootoutAnimationComplete();
+    void ToggleShootout(bool enabled) override;
+    void ShootoutAnimationComplete() override;
     void StartFreeze();
     void EndFreeze(bool success);
     void PlayCollectFX();
@@ -91,7 +92,7 @@ public:
     void ToggleLock(bool locked, bool changeCamera);
     void ChangeToDisguise();
     void ShowTextBubble();
-    void EndLevel(bool changeCamera);
+    void EndLevel(bool changeCamera) override;
     void PlayDoorKickSFX();
     void PlayLiftGateSFX();
     void StartSlide();
@@ -99,6 +100,14 @@ public:
     void AnimComplete() {}
     void StartBurst(Enemy* enemy);
     void Die(glm::vec3 dir) override;
+
+    // The runner as the earlier folders see it.
+    pf::Behaviour& RunnerBehaviour() override { return *this; }
+    bool UsesComboMechanics() const override { return useComboMechanics; }
+    void PrepareForFinalCombo() override;
+    pf::Object* StumbleFocus() const override { return RootBone.get(); }
+    glm::vec3 FramedPoint() const override { return CameraTargetPos; }
+    float GunCameraShake() const override { return gunCameraShakeAmount; }
 
     // Read by tests, the autoplay and state dumps.
     const std::vector<glm::vec3>& WayPoints() const { return _wayPoints; }

@@ -2,10 +2,15 @@
 
 #include "platform/content/type_registry.h"
 #include "platform/core/object.h"
+#include "platform/core/scoped_state.h"
 #include "platform/haptics/haptics_system.h"
 #include "services/settings_manager.h"
 
 HapticPlayer* HapticPlayer::instance = nullptr;
+namespace {
+// The manager of the loaded scene: none between scenes and engines.
+const pf::ScopedState instance_scope(pf::StateLifetime::Scene, [] { HapticPlayer::instance = nullptr; });
+}  // namespace
 
 void HapticPlayer::Awake() {
     instance = this;

@@ -1,12 +1,14 @@
 #include "services/settings_buttons.h"
 
-#include "flow/game_manager.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "services/settings_screen_host.h"
 
 void SettingsButtons::ToggleSettingsScreen(bool active) {
-    // By name, so the screen logic stays with the game manager that owns the screens.
-    if (GameManager* gm = GameManager::instance)
-        pf::invoke_operation(*gm, "ToggleSettingsScreen", nlohmann::json(active));
+    // The screen logic stays with whatever owns the screens (the game manager).
+    if (auto* host = object().world().find_object_of_type<SettingsScreenHost>())
+        host->ToggleSettingsScreen(active);
 }
 
 namespace {

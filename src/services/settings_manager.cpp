@@ -1,9 +1,14 @@
 #include "services/settings_manager.h"
 
 #include "platform/content/type_registry.h"
+#include "platform/core/scoped_state.h"
 #include "platform/store/player_prefs.h"
 
 SettingsManager* SettingsManager::instance = nullptr;
+namespace {
+// The manager of the loaded scene: none between scenes and engines.
+const pf::ScopedState instance_scope(pf::StateLifetime::Scene, [] { SettingsManager::instance = nullptr; });
+}  // namespace
 
 bool SettingsManager::SFXEnabled() {
     return pf::PlayerPrefs::GetInt(PREFS_SFX, 1) == 1;

@@ -5,8 +5,13 @@
 #include "platform/content/type_registry.h"
 #include "platform/core/object.h"
 #include "services/settings_manager.h"
+#include "platform/core/scoped_state.h"
 
 SFXManager* SFXManager::instance = nullptr;
+namespace {
+// The manager of the loaded scene: none between scenes and engines.
+const pf::ScopedState instance_scope(pf::StateLifetime::Scene, [] { SFXManager::instance = nullptr; });
+}  // namespace
 
 void SFXManager::Awake() {
     instance = this;

@@ -4,11 +4,16 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/scoped_state.h"
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
 #include "platform/time/time.h"
 
 SoundManager* SoundManager::instance = nullptr;
+namespace {
+// The manager of the loaded scene: none between scenes and engines.
+const pf::ScopedState instance_scope(pf::StateLifetime::Scene, [] { SoundManager::instance = nullptr; });
+}  // namespace
 
 namespace {
 // A copy's object outlives its clip by this much, so the tail is never cut.

@@ -63,14 +63,11 @@ protected:
             R"({"name": "Money", "components": [{"type": "DroppedItem", "tweenSpeed": 2}]})";
         files["templates/t/bar.json"] = kBar;
         files["templates/t/ragdoll.json"] = kRagdoll;
-        // The kill counter: a game manager that never wakes (its object stays inactive).
+        // The kill counter: a game manager with nothing else of the main scene around it.
         pf::Object* holder = world().create_object("Game Manager");
-        holder->set_active(false);
         manager = holder->add_component<GameManager>();
-        GameManager::instance = manager;
     }
     void TearDown() override {
-        GameManager::instance = nullptr;
         world().destroy_all(false);
         engine->remove_system(physics.get());
         physics.reset();

@@ -20,7 +20,6 @@ protected:
         EngineTest::SetUp();
         pf::PlayerPrefs::use(nullptr);
         pf::PlayerPrefs::DeleteAll();
-        LevelManager::ResetForTests();
     }
     // A catalogue of `tutorials` and `levels` templates named t1.., l1..; level i of type
     // types[i % types.size()].
@@ -49,7 +48,7 @@ protected:
         return data;
     }
     std::string current(const LevelData& d, int tutorial, int level, bool* tut = nullptr) {
-        LevelManager::ResetForTests();
+        restart_engine();  // the counters are read from the store once per run
         pf::PlayerPrefs::SetInt("TutorialLevel", tutorial);
         pf::PlayerPrefs::SetInt("Level", level);
         auto c = d.GetCurrentLevel();

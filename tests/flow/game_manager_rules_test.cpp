@@ -173,8 +173,6 @@ protected:
         EngineTest::SetUp();
         PlayerPrefs::use(nullptr);
         PlayerPrefs::DeleteAll();
-        LevelManager::ResetForTests();
-        StateManager::ResetForTests();
         pf::Time::set_time_scale(1);
         pf::clear_asset_cache();
         files["build.json"] = R"({"scenes": ["scenes/main.json"]})";
@@ -182,8 +180,16 @@ protected:
         files["catalogue/level_data.json"] = R"({"$type": "LevelData", "tutorialLevels": [],
             "levels": ["levels/under_test"],
             "missionLevels": [{"Name": "Under test", "Prefab": "levels/under_test"}]})";
+        ReadBuildList();
+    }
+    void ReadBuildList() {
         pf::LoadContext ctx("build.json");
         ASSERT_TRUE(engine->scenes().read_build_list(ctx));
+    }
+    // A second run of the game in the same test, from fresh game state.
+    void NewRun() {
+        restart_engine();
+        ReadBuildList();
     }
     void TearDown() override {
         if (!engine) return;
@@ -351,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameManagerRulesTest, FinishLineNeedsEveryFreeHostage) {
     for (int rescued : {1, 2}) {
         SCOPED_TRACE("rescued " + std::to_string(rescued));
-        StateManager::ResetForTests();
+        NewRun();
         GameManager& gm = Play(level("HOSTAGE", R"(
             {"name": "Guard"},
             {"name": "Hostage A", "components": [{"type": "Hostage"}]},
@@ -480,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(Shootouts, ShootoutRunOutTest,
 TEST_F(ShootoutTest, LastShootoutKillRunsToTheBombOrWins) {
     for (bool withBomb : {true, false}) {
         SCOPED_TRACE(withBomb ? "with a bomb" : "without a bomb");
-        StateManager::ResetForTests();
+        NewRun();
         GameManager& gm = EnterShootout(withBomb);
         gm.AlertShootoutEnemies(25, 4);
         engine->step();

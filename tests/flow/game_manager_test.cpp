@@ -37,8 +37,6 @@ protected:
         EngineTest::SetUp();
         PlayerPrefs::use(nullptr);
         PlayerPrefs::DeleteAll();
-        LevelManager::ResetForTests();
-        StateManager::ResetForTests();
         pf::Time::set_time_scale(1);
         pf::clear_asset_cache();
         auto level = [](const char* name) {

@@ -2,22 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/core/test_world_fixture.h"
 #include "framework/currency_manager.h"
 #include "framework/level_manager.h"
+#include "framework/state_manager.h"
 #include "platform/store/player_prefs.h"
 
 namespace {
 
 using Tarsel::CurrencyManager;
 using Tarsel::LevelManager;
+using Tarsel::State;
+using Tarsel::StateManager;
 
-class HoldersTest : public ::testing::Test {
+class HoldersTest : public pf::testing::EngineTest {
 protected:
     void SetUp() override {
+        EngineTest::SetUp();  // the holders start fresh with every engine
         pf::PlayerPrefs::use(nullptr);  // the in-memory store
         pf::PlayerPrefs::DeleteAll();
-        LevelManager::ResetForTests();
-        CurrencyManager::ResetForTests();
     }
 };
 
@@ -60,3 +63,31 @@ TEST_F(HoldersTest, SpendingCoins) {
 }
 
 }  // namespace
+
+// Game state belongs to the running engine: the next engine in the same process starts from
+// the screen state's default, with no subscribers left, and reads the counters from the store
+// again (what lives in memory only starts over).
+TEST_F(HoldersTest, ASecondEngineStartsFromFreshGameState) {
+    int calls = 0;
+    StateManager::stateChanged.subscribe(&calls, [&](State) { ++calls; });
+    CurrencyManager::coinsChanged.subscribe(&calls, [&](int) { ++calls; });
+    StateManager::SetState(State::Game);
+    LevelManager::AddLevel();
+    CurrencyManager::AddCoins(7);
+    ASSERT_EQ(calls, 2);
+    ASSERT_EQ(LevelManager::LastLevel, 1);
+    LevelManager::AddLevel();
+    ASSERT_EQ(LevelManager::LastLevel, 2);
+
+    restart_engine();
+    EXPECT_EQ(StateManager::currentState, State::Menu);
+    EXPECT_EQ(StateManager::stateChanged.size(), 0u);
+    EXPECT_EQ(CurrencyManager::coinsChanged.size(), 0u);
+    EXPECT_EQ(LevelManager::LastLevel, 1);
+    LevelManager::EnsureLoaded();
+    EXPECT_EQ(LevelManager::CurrentLevel, 3);  // from the store
+    EXPECT_EQ(CurrencyManager::Coins(), 7);
+    StateManager::SetState(State::Game);
+    CurrencyManager::AddCoins(1);
+    EXPECT_EQ(calls, 2);  // the first run's subscribers are gone
+}

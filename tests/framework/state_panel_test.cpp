@@ -17,11 +17,9 @@ class StatePanelTest : public pf::testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        StateManager::ResetForTests();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        StateManager::ResetForTests();
     }
 };
 

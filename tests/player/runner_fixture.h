@@ -29,14 +29,12 @@ protected:
         engine->add_system(physics.get());
         engine->set_input_source(&input);
         pf::Input::set_screen(540, 960, 160);
-        Tarsel::StateManager::ResetForTests();
         Tarsel::StateManager::SetState(Tarsel::State::Game);
     }
     void TearDown() override {
         world().destroy_all(false);
         engine->remove_system(physics.get());
         physics.reset();
-        Tarsel::StateManager::ResetForTests();
         EngineTest::TearDown();
     }
 

@@ -29,7 +29,6 @@ protected:
         EngineTest::SetUp();
         pf::PlayerPrefs::use(nullptr);
         pf::PlayerPrefs::DeleteAll();
-        Tarsel::StateManager::ResetForTests();
         audio = std::make_unique<pf::AudioEngineSystem>(*engine);
         haptics = std::make_unique<pf::HapticsSystem>(*engine);
     }
@@ -38,7 +37,6 @@ protected:
         audio.reset();
         EngineTest::TearDown();
         pf::PlayerPrefs::DeleteAll();
-        Tarsel::StateManager::ResetForTests();
     }
     // Instantiates the template file `name` (already in `files`); fails the test on errors.
     pf::Object* spawn(const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include "platform/content/asset_cache.h"
 #include "platform/core/random.h"
+#include "platform/core/scoped_state.h"
 #include "platform/input/input.h"
 #include "platform/time/time.h"
 
@@ -19,12 +20,14 @@ Engine::Engine(EngineOptions options)
     Input::reset();
     Random::seed(options_.seed);
     clear_asset_cache();
+    reset_scoped_state(StateLifetime::Engine);
 }
 
 Engine::~Engine() {
     world_.destroy_all(false);
     routines_.clear();
     clear_asset_cache();
+    reset_scoped_state(StateLifetime::Engine);
     if (g_engine == this) g_engine = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/content/asset_cache.h"
 #include "platform/content/content_files.h"
 #include "platform/content/scene_loader.h"
+#include "platform/core/scoped_state.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 
@@ -89,6 +90,7 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::load_scene_async(int index) {
 bool SceneManager::build_scene(int index, const std::optional<nlohmann::json>& json,
                                const std::string& error) {
     world_.destroy_all(true);
+    reset_scoped_state(StateLifetime::Scene);
     active_ = index;
     active_name_ = scene_path(index);
     ++loads_;

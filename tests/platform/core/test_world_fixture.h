@@ -30,6 +30,12 @@ protected:
         engine.reset();
         set_content_reader(nullptr);
     }
+    // Ends the engine and starts a new one, as a new run of the game would (the content reader
+    // and its files stay).
+    void restart_engine() {
+        engine.reset();
+        engine = std::make_unique<Engine>();
+    }
     World& world() { return engine->world(); }
     std::map<std::string, std::string> files;
     std::unique_ptr<Engine> engine;

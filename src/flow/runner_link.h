@@ -1,0 +1,36 @@
+// The path-drawing runner as the folders before the player's see it: the level flow, the
+// exits, the enemies and the camera. Implemented by the runner behaviour; found among a
+// scene's behaviours with World::find_object_of_type<RunnerLink>(). Metres and degrees.
+// Main thread only; the link lives as long as the runner's component.
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace pf {
+class Behaviour;
+class Component;
+class Object;
+}  // namespace pf
+
+class RunnerLink {
+public:
+    virtual ~RunnerLink() = default;
+
+    // The runner's behaviour: its object, transform and weak handle.
+    virtual pf::Behaviour& RunnerBehaviour() = 0;
+    virtual bool UsesComboMechanics() const = 0;
+    // The final combo enemy is coming: the runner stays where its run ends and reaches 1 m.
+    virtual void PrepareForFinalCombo() = 0;
+    virtual void ToggleShootout(bool enabled) = 0;
+    // The runner stops at the finish line and hands the outcome to the game manager.
+    virtual void EndLevel(bool changeCamera) = 0;
+    virtual void ShootoutAnimationComplete() = 0;
+    // The hip bone the camera watches while the runner stumbles; null when not authored.
+    virtual pf::Object* StumbleFocus() const = 0;
+    // The world point the camera frames while a path is drawn; zero when none is set.
+    virtual glm::vec3 FramedPoint() const = 0;
+    virtual float GunCameraShake() const = 0;  // degrees of recoil per shot
+};
+
+// The runner that `c` is, or null.
+inline RunnerLink* as_runner(pf::Component* c) { return dynamic_cast<RunnerLink*>(c); }

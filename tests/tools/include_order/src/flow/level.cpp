@@ -1,0 +1,2 @@
+#include "flow/level.h"
+#include "player/runner.h"
