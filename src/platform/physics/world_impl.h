@@ -1,9 +1,11 @@
-// Inside of World (not for callers): the Bullet world and the records behind body and collider
-// handles. Main thread only; records are owned here and live in stable heap slots.
+// Inside of World (not for callers): the Bullet world, the records behind body and collider
+// handles, and the helpers the world's files share. Main thread only; records are owned here and
+// live in stable heap slots.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -132,6 +134,25 @@ struct World::Impl {
     bool touches(const btCollisionShape& shape, const btTransform& at, const ColliderRec& c) const;
 };
 
+// Checks and messages shared by the world's files (world.cpp).
+bool finite(glm::vec3 v);
+bool finite(glm::quat q);
+void log_bad(const char* what, const std::string& detail);
+
+// Shapes (world_shapes.cpp). shape_error is empty for a usable description; build_shape makes
+// the Bullet shape of a validated one.
+std::string shape_error(const Shape& shape);
+void build_shape(ColliderRec& c);
+bool is_mesh(const ColliderRec& c);
+btVector3 compound_inertia(const btCompoundShape& compound, float mass);
+
+// Contacts (world_contacts.cpp): Bullet's global callbacks and the broadphase pair filter.
+bool child_pair_allowed(const btCollisionShape* a, const btCollisionShape* b);
+bool contact_added(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                   const btCollisionObjectWrapper* w1, int, int);
+std::unique_ptr<btOverlapFilterCallback> make_pair_filter(World::Impl* impl);
+
+// Conversions (bullet_conversions.cpp).
 btVector3 to_bt(glm::vec3 v);
 glm::vec3 to_glm(const btVector3& v);
 btQuaternion to_bt(glm::quat q);

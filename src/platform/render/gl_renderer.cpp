@@ -11,9 +11,11 @@
 
 #include "platform/log/log.h"
 #include "platform/render/gl_program.h"
+#include "platform/render/line_geometry.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/particle_effect.h"
+#include "platform/render/particle_geometry.h"
 
 namespace pf::render {
 
@@ -55,6 +57,15 @@ struct ReleaseQueue {
     std::mutex mutex;
     std::vector<GLuint> textures, framebuffers, renderbuffers;
 };
+
+// Hands the geometry's arrays to a transient mesh (no normals: unlit).
+void set_facing_mesh(Mesh& m, FacingGeometry& geometry) {
+    m.set_vertices(std::move(geometry.vertices));
+    m.set_normals({});
+    m.set_colors(std::move(geometry.colors));
+    m.set_uv(std::move(geometry.uv));
+    m.set_triangles(std::move(geometry.indices));
+}
 
 }  // namespace
 
@@ -127,6 +138,7 @@ struct GlRenderer::Impl {
     std::vector<Vertex2D> ui_vertices;
     std::vector<Cmd2D> ui_cmds;
     std::vector<Entry> entries;
+    std::vector<Entry> ordered;  // this camera's entries in drawing order, batch after batch
     std::vector<Batch> batches;
     std::vector<glm::mat4> instances;
     State state;
@@ -475,16 +487,17 @@ void GlRenderer::submit(const ParticleEffect& effect) {
     if (!effect.particles().empty()) impl_->effects.push_back(&effect);
 }
 
-void GlRenderer::render_camera(const Camera& cam) {
+// Binds the camera's target and viewport and clears what the camera asks for; false when its
+// viewport is empty.
+bool GlRenderer::begin_camera(const Camera& cam) {
     Impl& I = *impl_;
-    ++stats_.cameras;
     const GLuint fbo = cam.target ? cam.target->framebuffer() : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     const GLint vx = GLint(std::lround(cam.pixel_rect.x)),
                 vy = GLint(std::lround(cam.pixel_rect.y));
     const GLsizei vw = GLsizei(std::lround(cam.pixel_rect.z)),
                   vh = GLsizei(std::lround(cam.pixel_rect.w));
-    if (vw <= 0 || vh <= 0) return;
+    if (vw <= 0 || vh <= 0) return false;
     glViewport(vx, vy, vw, vh);
     if (cam.clear_flags != ClearFlags::Nothing) {
         glEnable(GL_SCISSOR_TEST);
@@ -500,14 +513,15 @@ void GlRenderer::render_camera(const Camera& cam) {
         glDisable(GL_SCISSOR_TEST);
     }
     I.set_depth_test(true);
-    const glm::mat4 view = cam.view();
-    const glm::mat4 view_proj = cam.projection() * view;
-    ++I.camera_epoch;
+    return true;
+}
+
+// Lines and particles become camera-facing geometry for this camera: one transient mesh each.
+void GlRenderer::build_facing_items(const Camera& cam) {
+    Impl& I = *impl_;
     const auto visible = [&](std::uint32_t layer) {
         return layer >= 32 || ((cam.culling_mask >> layer) & 1u);
     };
-
-    // Lines and particles become camera-facing geometry for this camera.
     I.transient_items.clear();
     std::size_t pool = 0;
     auto next_mesh = [&]() -> Mesh& {
@@ -518,21 +532,14 @@ void GlRenderer::render_camera(const Camera& cam) {
         }
         return *I.transient[pool++];
     };
-    std::vector<glm::vec3> corners;
+    FacingGeometry geometry;
     for (const LineRenderer* line : I.lines) {
         if (!visible(line->layer)) continue;
-        corners.clear();
-        line->build_ribbon(cam.position, corners);
-        if (corners.empty()) continue;
+        geometry.clear();
+        append_line_geometry(*line, cam.position, geometry);
+        if (geometry.vertices.empty()) continue;
         Mesh& m = next_mesh();
-        std::vector<std::uint32_t> idx;
-        for (std::uint32_t q = 0; q < corners.size() / 4; ++q)
-            idx.insert(idx.end(), {4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 2, 4 * q + 3, 4 * q});
-        m.set_vertices(corners);
-        m.set_normals({});
-        m.set_uv(std::vector<glm::vec2>(corners.size(), glm::vec2(0.5f)));
-        m.set_colors(std::vector<glm::vec4>(corners.size(), line->color));
-        m.set_triangles(std::move(idx));
+        set_facing_mesh(m, geometry);
         const Material* mat = line->material      ? line->material
                               : line->color.a < 1 ? I.line_blend.get()
                                                   : I.line_opaque.get();
@@ -541,33 +548,23 @@ void GlRenderer::render_camera(const Camera& cam) {
     const glm::vec3 right = cam.right(), up = cam.up();
     for (const ParticleEffect* fx : I.effects) {
         if (!visible(fx->layer)) continue;
-        const auto& ps = fx->particles();
+        geometry.clear();
+        append_particle_geometry(*fx, right, up, geometry);
         Mesh& m = next_mesh();
-        std::vector<glm::vec3> v;
-        std::vector<glm::vec4> c;
-        std::vector<glm::vec2> uv;
-        std::vector<std::uint32_t> idx;
-        v.reserve(ps.size() * 4);
-        for (const Particle& p : ps) {
-            const glm::vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-            std::uint32_t b = std::uint32_t(v.size());
-            v.insert(v.end(), {p.position - r - u, p.position - r + u, p.position + r + u,
-                               p.position + r - u});
-            c.insert(c.end(), 4, p.color);
-            uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-            idx.insert(idx.end(), {b, b + 1, b + 2, b + 2, b + 3, b});
-        }
-        m.set_vertices(std::move(v));
-        m.set_normals({});
-        m.set_colors(std::move(c));
-        m.set_uv(std::move(uv));
-        m.set_triangles(std::move(idx));
+        set_facing_mesh(m, geometry);
         const Material* mat = fx->material ? fx->material : I.particle.get();
         DrawItem d{&m, mat, kIdentity, 0, fx->layer};
         I.transient_items.push_back(d);
     }
+}
 
-    // Everything this camera sees, one entry per submesh.
+// Everything this camera sees, one entry per submesh; items wholly outside its view are left out.
+void GlRenderer::collect_entries(const Camera& cam, const glm::mat4& view,
+                                 const glm::mat4& view_proj) {
+    Impl& I = *impl_;
+    const auto visible = [&](std::uint32_t layer) {
+        return layer >= 32 || ((cam.culling_mask >> layer) & 1u);
+    };
     I.entries.clear();
     auto collect = [&](const DrawItem& it, const glm::vec3& centre) {
         if (!visible(it.layer)) return;
@@ -610,9 +607,12 @@ void GlRenderer::render_camera(const Camera& cam) {
         c /= float(std::max<std::size_t>(1, it.mesh->vertices().size()));
         collect(it, c);
     }
+}
 
-    // Opaque: equal material + mesh together, groups and their items front to back.
-    // Transparent: strictly back to front; neighbours with equal material + mesh share a call.
+// Opaque: equal material + mesh together, groups and their items front to back.
+// Transparent: strictly back to front; neighbours with equal material + mesh share a call.
+void GlRenderer::order_entries() {
+    Impl& I = *impl_;
     std::vector<Impl::Entry> opaque, blended;
     for (const auto& e : I.entries) (e.material->transparent() ? blended : opaque).push_back(e);
     const bool batching = options_.batching;
@@ -641,7 +641,8 @@ void GlRenderer::render_camera(const Camera& cam) {
                          int qa = a.material->render_queue(), qb = b.material->render_queue();
                          return qa != qb ? qa < qb : a.depth > b.depth;
                      });
-    std::vector<Impl::Entry> ordered;
+    std::vector<Impl::Entry>& ordered = I.ordered;
+    ordered.clear();
     ordered.reserve(opaque.size() + blended.size());
     I.batches.clear();
     auto group = [&](const std::vector<Impl::Entry>& list) {
@@ -673,8 +674,12 @@ void GlRenderer::render_camera(const Camera& cam) {
         ordered.insert(ordered.end(), blended.begin() + std::ptrdiff_t(b.first_entry),
                        blended.begin() + std::ptrdiff_t(b.first_entry + b.count));
     }
+}
 
-    // One upload of every instance matrix for this camera.
+// One upload of every instance matrix for this camera.
+void GlRenderer::upload_instances() {
+    Impl& I = *impl_;
+    const std::vector<Impl::Entry>& ordered = I.ordered;
     I.instances.resize(ordered.size());
     for (std::size_t i = 0; i < ordered.size(); ++i) I.instances[i] = *ordered[i].world;
     glBindBuffer(GL_ARRAY_BUFFER, I.instance_vbo);
@@ -686,7 +691,13 @@ void GlRenderer::render_camera(const Camera& cam) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.instance_capacity), nullptr, GL_STREAM_DRAW);
     }
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), I.instances.data());
+}
 
+// One draw call per batch, in order, with the camera's matrix and the frame's light.
+void GlRenderer::draw_batches(const glm::mat4& view_proj) {
+    Impl& I = *impl_;
+    const std::vector<Impl::Entry>& ordered = I.ordered;
+    const bool batching = options_.batching;
     const glm::vec3 light_dir = glm::length(lighting_.sun.direction) > 1e-6f
                                     ? glm::normalize(lighting_.sun.direction)
                                     : glm::vec3(0, -1, 0);
@@ -730,6 +741,20 @@ void GlRenderer::render_camera(const Camera& cam) {
         stats_.items_drawn += int(b.count);
         stats_.triangles += int(b.count) * (sub.second / 3);
     }
+}
+
+void GlRenderer::render_camera(const Camera& cam) {
+    Impl& I = *impl_;
+    ++stats_.cameras;
+    if (!begin_camera(cam)) return;
+    const glm::mat4 view = cam.view();
+    const glm::mat4 view_proj = cam.projection() * view;
+    ++I.camera_epoch;
+    build_facing_items(cam);
+    collect_entries(cam, view, view_proj);
+    order_entries();
+    upload_instances();
+    draw_batches(view_proj);
     glBindVertexArray(0);
     I.state.vao = 0;
 }

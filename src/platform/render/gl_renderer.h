@@ -61,6 +61,14 @@ public:
 
 private:
     explicit GlRenderer(GlRendererOptions options);
+    // The passes of render_camera, in order.
+    bool begin_camera(const Camera& camera);
+    void build_facing_items(const Camera& camera);
+    void collect_entries(const Camera& camera, const glm::mat4& view, const glm::mat4& view_proj);
+    void order_entries();
+    void upload_instances();
+    void draw_batches(const glm::mat4& view_proj);
+
     std::unique_ptr<Impl> impl_;
     GlRendererOptions options_;
     std::unique_ptr<ShaderLibrary> library_;

@@ -1,7 +1,10 @@
-// The renderer that draws nothing: counts what it is given (for tests and headless runs) and
-// hands out placeholder textures. Main thread.
+// The renderer that draws nothing: counts what it is given and the triangles it would draw (for
+// tests and headless runs) and hands out placeholder textures. Main thread.
 #pragma once
 
+#include <vector>
+
+#include "platform/render/facing_geometry.h"
 #include "platform/render/renderer.h"
 
 namespace pf::render {
@@ -34,6 +37,11 @@ public:
 private:
     std::vector<DrawItem> items_;
     int lines_ = 0, effects_ = 0;
+    // The lines and effects a GL renderer would draw (borrowed until end_frame), and their
+    // geometry for the camera being counted.
+    std::vector<const LineRenderer*> drawn_lines_;
+    std::vector<const ParticleEffect*> drawn_effects_;
+    FacingGeometry geometry_;
     int frames_ = 0;
     unsigned next_id_ = 1;
     Lighting lighting_;

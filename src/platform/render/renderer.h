@@ -30,6 +30,8 @@ struct RenderStats {
     int batches = 0;          // scene draw calls that drew more than one item
     int cameras = 0;
     int quads_2d = 0;  // interface quads (and triangle lists)
+    // Scene triangles drawn, summed over cameras (the null renderer: those it would draw,
+    // frustum culling aside).
     int triangles = 0;
 };
 

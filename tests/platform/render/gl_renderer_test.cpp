@@ -13,6 +13,7 @@
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/line_renderer.h"
+#include "platform/render/null_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/primitives.h"
 #include "platform/render/text_rasterizer.h"
@@ -285,6 +286,32 @@ TEST_F(GlRender, LinesAndParticlesAreDrawn) {
     EXPECT_GT(p.g, 200);
     EXPECT_GT(p.b, 200);
     EXPECT_LT(p.r, 10);
+}
+
+TEST_F(GlRender, TheNullRendererCountsTheTrianglesThisOneDraws) {
+    Material m("unlit");
+    LineRenderer line;
+    line.set_positions({{-3, 0, 0}, {0, 1, 0}, {3, 0, 0}});
+    line.width = 0.3f;
+    LineRenderer hidden = line;
+    hidden.layer = 5;
+    ParticleEffect fx;
+    fx.settings.speed = 0;
+    fx.settings.burst_count = 4;
+    fx.play();
+    cam.culling_mask = ~(1u << 5);
+    NullRenderer null;
+    for (Renderer* each : std::initializer_list<Renderer*>{&r(), &null}) {
+        each->begin_frame(kSize, kSize);
+        each->submit(DrawItem{&box, &m, at({0, 0, 0})});
+        each->submit(line);
+        each->submit(hidden);
+        each->submit(fx);
+        each->render_camera(cam);
+        each->end_frame();
+    }
+    EXPECT_EQ(r().stats().triangles, 12 + 4 + 8);
+    EXPECT_EQ(null.stats().triangles, r().stats().triangles);
 }
 
 TEST_F(GlRender, BrokenMeshesAndShadersAreSkippedWithAMessage) {
