@@ -133,7 +133,8 @@ def main(argv):
             faults.append(f'{top}:1: the game folder "{d}" is missing from PS_GAME_FOLDER_ORDER')
     libs = read_libraries(src)
 
-    needs = {}  # library name -> {included library name: first 'file:line'}
+    # What each file includes, and the order faults, in one pass over the tree.
+    includes = {}  # path relative to SRC -> [(included path, 'file:line')]
     for root, _, files in os.walk(src):
         rel_root = os.path.relpath(root, src).replace(os.sep, '/')
         top_folder = rel_root.split('/')[0]
@@ -142,22 +143,16 @@ def main(argv):
         for name in sorted(files):
             if not name.endswith(SOURCE_EXT):
                 continue
-            path = os.path.join(root, name)
             rel = rel_root + '/' + name
-            owner = None
-            if name.endswith('.cpp'):
-                owner = next((l for l in libs.get(rel_root, []) if l.owns_source(name)), None)
-            else:
-                owner = library_of(libs, rel)
-            for n, line in enumerate(read(path).splitlines(), 1):
+            found = includes.setdefault(rel, [])
+            for n, line in enumerate(read(os.path.join(root, name)).splitlines(), 1):
                 im = INCLUDE.match(line)
-                if not im:
-                    continue
+                if not im or not os.path.exists(os.path.join(src, im.group(1))):
+                    continue  # a third-party header
                 target = im.group(1)
                 target_folder = target.split('/')[0]
-                if not os.path.exists(os.path.join(src, target)):
-                    continue  # a header beside the file, or a third-party one
                 where = f'{os.path.join(src, rel)}:{n}'
+                found.append((target, where))
                 if top_folder == 'platform':
                     if target_folder != 'platform':
                         faults.append(f'{where}: the engine layer includes the game folder '
@@ -166,9 +161,46 @@ def main(argv):
                     if rank[target_folder] > rank[top_folder]:
                         faults.append(f'{where}: "{top_folder}" includes {target}, but '
                                       f'"{target_folder}" comes after it in the folder order')
+
+    # A library includes what its .cpp files include, and what the headers of its own folder
+    # that have no .cpp of their own include (private and header-only headers).
+    def has_source(header):
+        return os.path.exists(os.path.join(src, os.path.splitext(header)[0] + '.cpp'))
+
+    needs = {}  # library name -> {included library name: first 'file:line'}
+    reached = set()
+
+    def collect(rel, owner):
+        folder = os.path.dirname(rel)
+        todo = [rel]
+        while todo:
+            for target, where in includes.get(todo.pop(), []):
+                if os.path.dirname(target) == folder and not has_source(target):
+                    if target not in reached:
+                        reached.add(target)
+                        todo.append(target)
+                    continue
                 dep = library_of(libs, target)
-                if owner and dep and dep is not owner:
+                if dep and dep is not owner:
                     needs.setdefault(owner.name, {}).setdefault(dep.name, where)
+
+    for rel in sorted(includes):
+        folder, name = os.path.split(rel)
+        if name.endswith('.cpp'):
+            owner = next((l for l in libs.get(folder, []) if l.owns_source(name)), None)
+        elif has_source(rel):
+            owner = library_of(libs, rel)
+        else:
+            continue
+        if owner:
+            collect(rel, owner)
+    # Header-only headers no file of their folder includes belong to the folder's library.
+    for rel in sorted(includes):
+        if not rel.endswith('.cpp') and not has_source(rel) and rel not in reached:
+            owner = library_of(libs, rel)
+            if owner:
+                reached.add(rel)
+                collect(rel, owner)
 
     project_libs = {l.name for ls in libs.values() for l in ls}
     seen = set()
