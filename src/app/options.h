@@ -25,9 +25,11 @@ struct AppOptions {
     bool autoplay = false;
     int levels = 1;
     bool demo = false;
+    bool verbose = false;  // notices that are quiet by default (the attribution key)
     bool help = false;
 };
 
-// Fills `out`; on a bad command line returns false with `error` saying what was wrong.
+// Fills `out`; on a bad command line returns false with `error` naming the option and what it
+// expects, in one line.
 bool parse_options(int argc, char** argv, AppOptions& out, std::string& error);
 const char* usage_text();
