@@ -1,9 +1,9 @@
 #include "app/game_runtime.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,21 +18,21 @@
 #include "app/window_input.h"
 #include "flow/level_spawner.h"
 #include "framework/level_manager.h"
+#include "platform/animation/animation_system.h"
+#include "platform/audio/audio_engine_system.h"
 #include "platform/content/content_files.h"
 #include "platform/core/engine.h"
 #include "platform/files/packaged_files.h"
-#include "platform/animation/animation_system.h"
-#include "platform/audio/audio_engine_system.h"
-#include "platform/haptics/haptics_system.h"
 #include "platform/graphics/graphics_system.h"
-#include "platform/navigation/navigation_system.h"
-#include "platform/services/services.h"
+#include "platform/haptics/haptics_system.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/log/log.h"
+#include "platform/navigation/navigation_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/null_renderer.h"
+#include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/player_prefs.h"
 #include "platform/time/time.h"
@@ -98,7 +98,8 @@ std::string scene_names(pf::SceneManager& scenes) {
 // level its spawner should have made, did not load.
 class LoadWatch {
 public:
-    explicit LoadWatch(pf::Engine& engine) : engine_(engine), loads_(engine.scenes().loads_completed()) {}
+    explicit LoadWatch(pf::Engine& engine)
+        : engine_(engine), loads_(engine.scenes().loads_completed()) {}
     std::string check() {
         pf::SceneManager& scenes = engine_.scenes();
         if (scenes.loads_completed() == loads_) return {};
@@ -112,8 +113,9 @@ public:
                    std::to_string(scenes.last_errors().size()) + " error(s) above)";
         for (LevelSpawner* spawner : engine_.world().find_objects_of_type<LevelSpawner>(true))
             if (!spawner->SpawnedLevel.get())
-                return "level " + std::to_string(Tarsel::LevelManager::OverallLevel()) + " of scene " +
-                       scenes.active_scene_name() + " did not load (see the errors above)";
+                return "level " + std::to_string(Tarsel::LevelManager::OverallLevel()) +
+                       " of scene " + scenes.active_scene_name() +
+                       " did not load (see the errors above)";
         return {};
     }
 
@@ -188,7 +190,7 @@ int GameRuntime::run() {
     Tarsel::LevelManager::EnsureLoaded();
 
     // A window when playing, or an invisible one when headless frames should be written.
-    bool windowed = !opt_.headless && !opt_.demo;
+    bool windowed = !opt_.headless;
     if (windowed || !opt_.screenshot_dir.empty()) {
         pf::WindowDesc desc;
         desc.width = opt_.window_width;
@@ -197,15 +199,15 @@ int GameRuntime::run() {
         std::string error;
         p.window = pf::Window::create(desc, &error);
         if (p.window && windowed && !on_a_display(*p.window)) {
-            error = "no display answers; SDL chose its " + p.window->video_driver() + " driver";
+            error = "no display answers, SDL chose its " + p.window->video_driver() + " driver";
             p.window.reset();
         }
         if (!p.window && windowed) {
             // No display to play on: the headless demo instead (or the headless autoplay).
-            std::fprintf(stderr, "pathstrike: no window (%s); running the headless %s instead\n", error.c_str(),
-                         opt_.autoplay ? "autoplay" : "demo");
+            std::fprintf(stderr, "pathstrike: no window (%s); running the headless %s instead\n",
+                         error.c_str(), opt_.autoplay ? "autoplay" : "demo");
             windowed = false;
-            if (!opt_.autoplay) opt_.demo = true;
+            if (!opt_.autoplay) make_demo(opt_, false);
         } else if (!p.window) {
             pf::log_warning("no window: " + error + "; running without one");
         }
@@ -255,8 +257,11 @@ int GameRuntime::run() {
     }
     const int start = scene_index(engine.scenes(), opt_.scene);
     if (start < 0) {
-        std::fprintf(stderr, "pathstrike: --scene: no scene named \"%s\"; the scenes are %s (or a build index 0 to %d)\n",
-                     opt_.scene.c_str(), scene_names(engine.scenes()).c_str(), engine.scenes().scene_count() - 1);
+        std::fprintf(stderr,
+                     "pathstrike: --scene: no scene named \"%s\"; the scenes are %s (or a build "
+                     "index 0 to %d)\n",
+                     opt_.scene.c_str(), scene_names(engine.scenes()).c_str(),
+                     engine.scenes().scene_count() - 1);
         return 2;
     }
     LoadWatch watch(engine);
@@ -275,7 +280,8 @@ int GameRuntime::run() {
     if (opt_.autoplay) {
         p.autoplay = std::make_unique<Autoplay>(engine);
         source = p.autoplay.get();
-        if (p.window) p.window_input = std::make_unique<WindowInput>(*p.window);  // quit and focus only
+        if (p.window)
+            p.window_input = std::make_unique<WindowInput>(*p.window);  // quit and focus only
     } else if (windowed) {
         p.window_input = std::make_unique<WindowInput>(*p.window);
         source = p.window_input.get();
@@ -286,13 +292,15 @@ int GameRuntime::run() {
             std::stringstream text;
             if (in) text << in.rdbuf();
             if (!in) {
-                std::fprintf(stderr, "pathstrike: --replay: cannot read %s\n", opt_.replay_file.c_str());
+                std::fprintf(stderr, "pathstrike: --replay: cannot read %s\n",
+                             opt_.replay_file.c_str());
                 return 1;
             }
             std::string error;
             auto parsed = pf::ScriptedInput::parse_replay(text.str(), error);
             if (!parsed) {
-                std::fprintf(stderr, "pathstrike: --replay: %s: %s\n", opt_.replay_file.c_str(), error.c_str());
+                std::fprintf(stderr, "pathstrike: --replay: %s: %s\n", opt_.replay_file.c_str(),
+                             error.c_str());
                 return 1;
             }
             *p.script = std::move(*parsed);
@@ -302,7 +310,8 @@ int GameRuntime::run() {
     if (!opt_.record_file.empty()) {
         p.recorder = std::make_unique<pf::RecordingInput>(*source, opt_.record_file);
         if (!p.recorder->ok()) {
-            std::fprintf(stderr, "pathstrike: --record: cannot write %s\n", opt_.record_file.c_str());
+            std::fprintf(stderr, "pathstrike: --record: cannot write %s\n",
+                         opt_.record_file.c_str());
             return 1;
         }
         source = p.recorder.get();
@@ -357,7 +366,7 @@ int GameRuntime::run() {
     } else {
         // A frame count, or game seconds (slow motion stretches them; a run held at a time
         // scale near 0 still ends after twenty times the frames of the seconds at full speed).
-        int64_t frames = opt_.frames.value_or(opt_.demo ? 600 : 300);
+        int64_t frames = opt_.frames.value_or(300);
         const double end = opt_.seconds ? pf::Time::time() + *opt_.seconds : 0.0;
         if (opt_.seconds) frames = int64_t(std::ceil(*opt_.seconds / opt_.frame_time)) * 20 + 60;
         for (int64_t f = 0; f < frames && !engine.quit_requested(); ++f) {
@@ -382,7 +391,8 @@ int GameRuntime::run() {
         out << state.dump(2) << "\n";
         out.flush();
         if (!out) {
-            std::fprintf(stderr, "pathstrike: --dump-state: cannot write %s\n", opt_.dump_state_file.c_str());
+            std::fprintf(stderr, "pathstrike: --dump-state: cannot write %s\n",
+                         opt_.dump_state_file.c_str());
             rc = 1;
         }
     }

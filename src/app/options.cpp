@@ -45,9 +45,11 @@ constexpr double kMaxSeconds = 1e6;  // game seconds of one headless run
 
 const char* usage_text() {
     return "usage: pathstrike [options]\n"
-           "  --headless            run without a window (fixed 1/60 s frames)\n"
+           "  --headless            run without a window (fixed 1/60 s frames; 300 frames unless "
+           "told)\n"
            "  --frames N            stop after N frames (headless)\n"
-           "  --seconds S           stop after S seconds of game time (headless; not with --frames)\n"
+           "  --seconds S           stop after S seconds of game time (headless; not with "
+           "--frames)\n"
            "  --replay FILE         feed the pointer from a replay file (JSON lines)\n"
            "  --record FILE         write the pointer events of this run to FILE\n"
            "  --dump-state FILE     write the final state of the world as JSON\n"
@@ -63,15 +65,21 @@ const char* usage_text() {
            "  --vox-info FILE       print the models of a .vox file and exit\n"
            "  --autoplay            let the autoplayer play, in the window or with --headless\n"
            "  --levels N            with --autoplay: levels to play (default 1)\n"
-           "  --demo                the headless demo: 600 frames of the start scene without a\n"
-           "                        window, then a summary line (also when no display opens)\n"
+           "  --demo                the headless demo: the autoplayer plays three levels without\n"
+           "                        a window (also what a run without a display falls back to)\n"
            "  --verbose             also print notices (such as a missing attribution key)\n"
            "  --help                this text\n"
            "exit status: 0 done, 1 failed (content did not load, a level lost, a write failed),\n"
            "2 bad command line\n";
 }
 
+void make_demo(AppOptions& o, bool keep_levels) {
+    o.demo = o.headless = o.autoplay = true;
+    if (!keep_levels) o.levels = 3;
+}
+
 bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
+    bool levels_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](const char*& out) {
@@ -89,7 +97,8 @@ bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
         else if (a == "--validate") o.validate = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--demo") o.demo = true;
-        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--verbose")
+            o.verbose = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return false;
@@ -119,11 +128,15 @@ bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
             if (!parse_int(v, n) || n < 1 || n > 100000)
                 return error = "--levels expects a whole number from 1 to 100000", false;
             o.levels = int(n);
+            levels_given = true;
         } else if (a == "--window") {
             if (!value(v)) return false;
             int64_t w = 0, h = 0;
             if (!parse_size(v, w, h) || w < 64 || h < 64 || w > 8192 || h > 8192)
-                return error = "--window expects WIDTHxHEIGHT, each from 64 to 8192 pixels, e.g. 540x960", false;
+                return error =
+                           "--window expects WIDTHxHEIGHT, each from 64 to 8192 pixels, e.g. "
+                           "540x960",
+                       false;
             o.window_width = int(w);
             o.window_height = int(h);
         } else if (a == "--replay") {
@@ -155,6 +168,8 @@ bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
             return false;
         }
     }
-    if (o.frames && o.seconds) return error = "--frames and --seconds cannot be given together", false;
+    if (o.frames && o.seconds)
+        return error = "--frames and --seconds cannot be given together", false;
+    if (o.demo) make_demo(o, levels_given);
     return true;
 }

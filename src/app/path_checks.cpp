@@ -39,10 +39,10 @@ std::string check_option_paths(const AppOptions& o) {
         if (!fs::is_regular_file(o.replay_file, ec))
             return "--replay: " + o.replay_file + " is not a file, expected a replay file";
     }
-    for (auto problem : {writable_file("--record", o.record_file),
-                         writable_file("--dump-state", o.dump_state_file),
-                         writable_folder("--save-dir", o.save_dir),
-                         writable_folder("--screenshot", o.screenshot_dir)})
-        if (!problem.empty()) return problem;
-    return {};
+    // Folders first: the files may be written into them.
+    std::string problem = writable_folder("--save-dir", o.save_dir);
+    if (problem.empty()) problem = writable_folder("--screenshot", o.screenshot_dir);
+    if (problem.empty()) problem = writable_file("--record", o.record_file);
+    if (problem.empty()) problem = writable_file("--dump-state", o.dump_state_file);
+    return problem;
 }

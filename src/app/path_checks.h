@@ -7,5 +7,6 @@
 #include "app/options.h"
 
 // The first problem found, as one line naming the option and the path; empty when all is well.
-// Makes the save and screenshot folders when they are missing.
+// Makes the save and screenshot folders when they are missing (before checking the files, which
+// may go into them).
 std::string check_option_paths(const AppOptions& options);

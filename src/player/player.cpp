@@ -127,9 +127,11 @@ void Player::WatchRunProgress() {
 
 bool Player::TouchesObstacle(glm::vec3 at) const {
     float radius = 0.35f;
-    if (auto* capsule = dynamic_cast<const pf::CapsuleCollider*>(_col.get())) radius = capsule->radius;
-    for (pf::Collider* c : pf::Physics::OverlapSphere(at, radius + kObstacleMargin, pf::Physics::AllLayers,
-                                                      pf::physics::QueryTriggers::Ignore)) {
+    if (auto* capsule = dynamic_cast<const pf::CapsuleCollider*>(_col.get()))
+        radius = capsule->radius;
+    for (pf::Collider* c :
+         pf::Physics::OverlapSphere(at, radius + kObstacleMargin, pf::Physics::AllLayers,
+                                    pf::physics::QueryTriggers::Ignore)) {
         if (!c || c == _col.get()) continue;
         pf::Object& o = c->object();
         if (o.get_component<Obstacle>() || o.get_component_in_parent<Obstacle>()) return true;

@@ -75,3 +75,14 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK}/home XDG_CONFIG_HOM
 if(NOT rc EQUAL 0 OR NOT err MATCHES "no attribution SDK key is configured")
   message(SEND_ERROR "--verbose: expected the attribution notice (exit ${rc}):\n${err}")
 endif()
+
+# A display that does not answer: one line, then the headless demo (three levels autoplayed).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SDL_VIDEODRIVER --unset=WAYLAND_DISPLAY DISPLAY=:93
+                        HOME=${WORK}/home XDG_CONFIG_HOME=${WORK}/config ${PROGRAM} --save-dir ${WORK}/save/nodisplay
+                RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out TIMEOUT 120)
+string(REGEX MATCHALL "(^|\n)pathstrike: " ours "${err}")
+list(LENGTH ours count)
+if(NOT rc EQUAL 0 OR NOT count EQUAL 1 OR NOT err MATCHES "running the headless demo instead"
+   OR NOT out MATCHES "levels won: 3 of 3")
+  message(SEND_ERROR "no display: expected one line and the demo (exit ${rc}):\n${err}${out}")
+endif()

@@ -38,7 +38,8 @@ const SdkKey& Attribution::configured_key() {
 bool Attribution::load_configured_key(const KeySetting& setting, bool announce_missing) {
     LoadedKey loaded = load_attribution_key(setting);
     key_slot() = std::move(loaded.key);
-    if (!loaded.problem.empty() && (announce_missing || !loaded.missing)) log_warning("attribution: " + loaded.problem);
+    if (!loaded.problem.empty() && (announce_missing || !loaded.missing))
+        log_warning("attribution: " + loaded.problem);
     return !key_slot().empty();
 }
 
