@@ -33,6 +33,7 @@ set(cases
   "autoplay level does not load|1|did not load|--headless~--autoplay~${save}/broken2~--data~${WORK}/broken_data"
   "autoplay out of frames|1|levels won: 0 of 1|--headless~--autoplay~--frames~10~${save}/short"
   "autoplay wins|0|levels won: 1 of 1|--headless~--autoplay~${save}/win"
+  "autoplay in a window|0|levels won: 1 of 1|--autoplay~${save}/window"
   "headless run|0|headless: 5 frames|--headless~--frames~5~${save}"
   "seconds|0|headless: 30 frames|--headless~--seconds~0.5~${save}"
   "help|0|exit status: 0 done|--help")
@@ -63,8 +64,8 @@ foreach(case ${cases})
       message(SEND_ERROR "${name}: a refused command line gives one line, got:\n${err}")
     endif()
   endif()
-  # The attribution notice is quiet unless asked for.
-  if(all MATCHES "attribution SDK key")
+  # Headless runs (recording analytics) keep the attribution notice quiet unless asked for.
+  if(args MATCHES "--headless" AND all MATCHES "attribution SDK key")
     message(SEND_ERROR "${name}: printed the attribution notice:\n${all}")
   endif()
 endforeach()
