@@ -197,7 +197,10 @@ int GameRuntime::run() {
         desc.height = opt_.window_height;
         desc.hidden = !windowed;
         std::string error;
+        // The window's own lines go to the log file only; one line here says what came of it.
+        pf::log_set_quiet(true);
         p.window = pf::Window::create(desc, &error);
+        pf::log_set_quiet(false);
         if (p.window && windowed && !on_a_display(*p.window)) {
             error = "no display answers, SDL chose its " + p.window->video_driver() + " driver";
             p.window.reset();
@@ -209,7 +212,10 @@ int GameRuntime::run() {
             windowed = false;
             if (!opt_.autoplay) make_demo(opt_, false);
         } else if (!p.window) {
-            pf::log_warning("no window: " + error + "; running without one");
+            std::fprintf(stderr, "pathstrike: no window for the screenshots (%s)\n", error.c_str());
+        } else if (windowed) {
+            std::fprintf(stderr, "window: %dx%d, %s\n", p.window->width(), p.window->height(),
+                         p.window->gl_version().c_str());
         }
     }
     if (p.window) {
