@@ -29,20 +29,10 @@ using Tarsel::State;
 
 namespace {
 
-constexpr float kHeroRadius = 0.45f;
+constexpr float kRunnerRadius = 0.35f;  // the hero's capsule
 constexpr float kCastHeight = 0.6f;
 constexpr float kStrokeStep = 0.45f;  // metres of path between two pointer moves
 constexpr int kSettleFrames = 20;     // the camera eases into the drawing view meanwhile
-
-bool clear(glm::vec3 a, glm::vec3 b) {
-    a.y = b.y = kCastHeight;
-    const glm::vec3 d = b - a;
-    const float len = glm::length(d);
-    if (len < 1e-4f) return true;
-    pf::RaycastHit hits[4];
-    return pf::Physics::SphereCastNonAlloc(a, kHeroRadius, d / len, hits, 4, len,
-                                           Autoplay::kObstacleMask) == 0;
-}
 
 const char* type_name(LevelType t) {
     switch (t) {
@@ -58,6 +48,14 @@ const char* type_name(LevelType t) {
             return "HOSTAGE";
     }
     return "?";
+}
+
+// Whether the runner could stand here without touching a wall (a little room to spare).
+bool open_spot(glm::vec3 at) {
+    at.y = kCastHeight;
+    return pf::Physics::OverlapSphere(at, kRunnerRadius + 0.03f, Autoplay::kObstacleMask,
+                                      pf::physics::QueryTriggers::Ignore)
+        .empty();
 }
 
 // The interface rectangle of a button, when a pointer there would reach it.
@@ -92,9 +90,59 @@ std::string Autoplay::line_of(const AutoplayLevelResult& r) {
     return buf;
 }
 
-std::vector<glm::vec3> Autoplay::plan_path(glm::vec3 from, glm::vec3 to, int attempt) {
+namespace {
+
+// The stroke the autoplayer draws along corner points: a point every kStrokeStep metres.
+std::vector<glm::vec3> stroke_points(glm::vec3 from, const std::vector<glm::vec3>& corners) {
+    std::vector<glm::vec3> out;
+    glm::vec3 at = from;
+    for (glm::vec3 c : corners) {
+        c.y = from.y;
+        const float l = glm::distance(at, c);
+        const int n = std::max(1, int(std::ceil(l / kStrokeStep)));
+        for (int i = 1; i <= n; ++i) out.push_back(at + (c - at) * (float(i) / float(n)));
+        at = c;
+    }
+    return out;
+}
+
+// Whether the runner, following the stroke as he does (heading straight for a waypoint until
+// within `reach` of it, then for the next), keeps clear of walls all the way.
+bool run_is_clear(glm::vec3 from, const std::vector<glm::vec3>& points, float reach) {
+    constexpr float kStep = 0.05f;
+    glm::vec3 at = from;
+    size_t next = 0;
+    auto advance = [&] {
+        while (next < points.size() && glm::distance(at, points[next]) < reach) ++next;
+    };
+    advance();
+    for (int guard = 0; next < points.size() && guard < 20000; ++guard) {
+        glm::vec3 d = points[next] - at;
+        d.y = 0;
+        const float len = glm::length(d);
+        if (len < 1e-4f) {
+            ++next;
+            continue;
+        }
+        const glm::vec3 dir = d / len;
+        // Straight on until the waypoint is in reach.
+        while (glm::distance(at, points[next]) >= reach) {
+            at += dir * kStep;
+            if (!open_spot(at)) return false;
+        }
+        advance();
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<glm::vec3> Autoplay::plan_path(glm::vec3 from, glm::vec3 to, int attempt, float reach) {
     to.y = from.y;
-    if (clear(from, to)) return {to};
+    auto runs = [&](const std::vector<glm::vec3>& corners) {
+        return run_is_clear(from, stroke_points(from, corners), reach);
+    };
+    if (runs({to})) return {to};
     glm::vec3 d = to - from;
     d.y = 0;
     const float len = glm::length(d);
@@ -106,21 +154,22 @@ std::vector<glm::vec3> Autoplay::plan_path(glm::vec3 from, glm::vec3 to, int att
     const float first = (attempt % 2 == 0) ? 1.0f : -1.0f;
     std::vector<glm::vec3> best;
     float bestLen = 1e30f;
-    for (float along : {0.5f, 0.3f, 0.7f})
+    for (float along : {0.5f, 0.3f, 0.7f, 0.1f})
         for (float o : offsets)
             for (float s : {first, -first}) {
                 const glm::vec3 mid = from + d * along + side * (o * s);
-                if (!clear(from, mid) || !clear(mid, to)) continue;
                 const float l = glm::distance(from, mid) + glm::distance(mid, to);
-                if (l < bestLen - 1e-3f) bestLen = l, best = {mid, to};
+                if (l >= bestLen - 1e-3f || !runs({mid, to})) continue;
+                bestLen = l, best = {mid, to};
             }
     if (!best.empty()) return best;
-    // Two corners: out sideways, along, and back in.
-    for (float o : offsets)
-        for (float s : {first, -first}) {
-            const glm::vec3 a = from + side * (o * s), b = to + side * (o * s);
-            if (clear(from, a) && clear(a, b) && clear(b, to)) return {a, b, to};
-        }
+    // Two corners: out sideways (or back first), along, and back in.
+    for (float back : {0.0f, 1.5f})
+        for (float o : offsets)
+            for (float s : {first, -first}) {
+                const glm::vec3 a = from - dir * back + side * (o * s), b = to + side * (o * s);
+                if (runs({a, b, to})) return {a, b, to};
+            }
     return {to};  // nothing clear: walk straight and let the stumble teach the next attempt
 }
 
@@ -235,7 +284,8 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
     else
         same_start_ = 0;
     last_start_ = from;
-    std::vector<glm::vec3> corners = plan_path(from, goal, attempts_++ + same_start_);
+    std::vector<glm::vec3> corners =
+        plan_path(from, goal, attempts_++ + same_start_, hero->waypointDistanceTreshold);
     if (enemyGoal) {
         // Stop short of the enemy itself: the burst starts well before.
         glm::vec3& last = corners.back();
@@ -250,15 +300,7 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
         d.y = 0;
         if (glm::length(d) > 1e-3f) corners.back() += glm::normalize(d) * 1.0f;
     }
-    stroke_.clear();
-    glm::vec3 at = from;
-    for (glm::vec3 c : corners) {
-        c.y = from.y;
-        const float l = glm::distance(at, c);
-        const int n = std::max(1, int(std::ceil(l / kStrokeStep)));
-        for (int i = 1; i <= n; ++i) stroke_.push_back(at + (c - at) * (float(i) / float(n)));
-        at = c;
-    }
+    stroke_ = stroke_points(from, corners);
     stroke_next_ = 0;
     const glm::vec3 p = cam->WorldToScreenPoint(from);
     last_pos_ = glm::vec2(p);

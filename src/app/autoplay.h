@@ -38,9 +38,11 @@ public:
     // Scene loads seen since the start (each level is one load of the main scene).
     int scene_loads() const { return loads_seen_; }
 
-    // A path from `from` to `to` on the floor that keeps clear of walls (sphere casts of the
-    // hero's radius); `attempt` varies the detours tried first. At least one point (`to`).
-    static std::vector<glm::vec3> plan_path(glm::vec3 from, glm::vec3 to, int attempt);
+    // A path from `from` to `to` on the floor that keeps clear of walls, checked along the way
+    // the runner follows it (he turns for the next waypoint within `reach` metres of one, so
+    // he cuts corners); `attempt` varies the detours tried first. At least one point (`to`).
+    static std::vector<glm::vec3> plan_path(glm::vec3 from, glm::vec3 to, int attempt,
+                                            float reach = 0.7f);
     static std::string line_of(const AutoplayLevelResult& r);
 
 private:

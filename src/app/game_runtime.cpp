@@ -1,7 +1,9 @@
 #include "app/game_runtime.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,24 +12,27 @@
 #include "app/autoplay.h"
 #include "app/data_folder.h"
 #include "app/engine_systems.h"
+#include "app/path_checks.h"
+#include "app/resident_memory.h"
 #include "app/state_dump.h"
 #include "app/window_input.h"
+#include "flow/level_spawner.h"
 #include "framework/level_manager.h"
+#include "platform/animation/animation_system.h"
+#include "platform/audio/audio_engine_system.h"
 #include "platform/content/content_files.h"
 #include "platform/core/engine.h"
 #include "platform/files/packaged_files.h"
-#include "platform/animation/animation_system.h"
-#include "platform/audio/audio_engine_system.h"
-#include "platform/haptics/haptics_system.h"
 #include "platform/graphics/graphics_system.h"
-#include "platform/navigation/navigation_system.h"
-#include "platform/services/services.h"
+#include "platform/haptics/haptics_system.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/log/log.h"
+#include "platform/navigation/navigation_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/null_renderer.h"
+#include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/player_prefs.h"
 #include "platform/time/time.h"
@@ -73,10 +78,101 @@ int scene_index(pf::SceneManager& scenes, const std::string& name) {
     return -1;
 }
 
+// A window a person can see: not SDL's invisible drivers, unless asked for by name (tests run
+// the window loop offscreen on purpose).
+bool on_a_display(const pf::Window& window) {
+    const std::string& driver = window.video_driver();
+    if (driver != "offscreen" && driver != "dummy") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && driver == asked;
+}
+
+std::string scene_names(pf::SceneManager& scenes) {
+    std::string names;
+    for (int i = 0; i < scenes.scene_count(); ++i)
+        names += (i ? ", " : "") + fs::path(scenes.scene_path(i)).stem().string();
+    return names;
+}
+
+// Watches the scene loads of a run: the one-line problem when the scene that just loaded, or the
+// level its spawner should have made, did not load.
+class LoadWatch {
+public:
+    explicit LoadWatch(pf::Engine& engine)
+        : engine_(engine), loads_(engine.scenes().loads_completed()) {}
+    std::string check() {
+        pf::SceneManager& scenes = engine_.scenes();
+        if (scenes.loads_completed() == loads_) return {};
+        loads_ = scenes.loads_completed();
+        return problem_now();
+    }
+    std::string problem_now() {
+        pf::SceneManager& scenes = engine_.scenes();
+        if (!scenes.last_errors().empty())
+            return "the scene " + scenes.active_scene_name() + " did not load (" +
+                   std::to_string(scenes.last_errors().size()) + " error(s) above)";
+        for (LevelSpawner* spawner : engine_.world().find_objects_of_type<LevelSpawner>(true))
+            if (!spawner->SpawnedLevel.get())
+                return "level " + std::to_string(Tarsel::LevelManager::OverallLevel()) +
+                       " of scene " + scenes.active_scene_name() +
+                       " did not load (see the errors above)";
+        return {};
+    }
+
+private:
+    pf::Engine& engine_;
+    int loads_;
+};
+
+// The autoplay's progress: prints each level's line as it ends and says when the requested
+// levels are done (the screen after the last one has been left).
+class AutoplayProgress {
+public:
+    AutoplayProgress(Autoplay& autoplay, int levels) : autoplay_(autoplay), levels_(levels) {}
+    bool step() {
+        const auto& results = autoplay_.results();
+        for (; printed_ < results.size() && printed_ < size_t(levels_); ++printed_) {
+            std::printf("%s\n", Autoplay::line_of(results[printed_]).c_str());
+            std::fflush(stdout);
+            if (printed_ + 1 == 50) rss_at_50_ = resident_bytes();
+        }
+        if (printed_ < size_t(levels_)) return false;
+        if (loads_at_last_ < 0) loads_at_last_ = autoplay_.scene_loads();
+        return autoplay_.scene_loads() != loads_at_last_;
+    }
+    // Prints the summary; the levels won.
+    int finish() {
+        int won = 0;
+        for (size_t i = 0; i < printed_; ++i) won += autoplay_.results()[i].won ? 1 : 0;
+        for (size_t i = printed_; i < size_t(levels_); ++i)
+            std::printf("level %zu not finished within the frame budget\n", i + 1);
+        if (rss_at_50_ > 0) {
+            const uint64_t now = resident_bytes();
+            std::printf("resident memory: %.1f MB at level 50, %.1f MB at the end (%+.1f %%)\n",
+                        double(rss_at_50_) / 1048576.0, double(now) / 1048576.0,
+                        100.0 * (double(now) - double(rss_at_50_)) / double(rss_at_50_));
+        }
+        std::printf("levels won: %d of %d\n", won, levels_);
+        return won;
+    }
+    size_t printed() const { return printed_; }
+
+private:
+    Autoplay& autoplay_;
+    int levels_;
+    size_t printed_ = 0;
+    int loads_at_last_ = -1;
+    uint64_t rss_at_50_ = 0;
+};
+
 }  // namespace
 
 int GameRuntime::run() {
     Parts& p = *p_;
+    if (std::string problem = check_option_paths(opt_); !problem.empty()) {
+        std::fprintf(stderr, "pathstrike: %s\n", problem.c_str());
+        return 2;
+    }
     const std::string data_dir = find_data_folder(opt_.data_dir);
     pf::PackagedFiles::shared().set_root(data_dir);
     pf::set_content_reader([](const std::string& path, std::string& err) {
@@ -94,15 +190,33 @@ int GameRuntime::run() {
     Tarsel::LevelManager::EnsureLoaded();
 
     // A window when playing, or an invisible one when headless frames should be written.
-    const bool windowed = !opt_.headless && !opt_.demo;
+    bool windowed = !opt_.headless;
     if (windowed || !opt_.screenshot_dir.empty()) {
         pf::WindowDesc desc;
         desc.width = opt_.window_width;
         desc.height = opt_.window_height;
         desc.hidden = !windowed;
         std::string error;
+        // The window's own lines go to the log file only; one line here says what came of it.
+        pf::log_set_quiet(true);
         p.window = pf::Window::create(desc, &error);
-        if (!p.window) pf::log_warning("no window: " + error + "; running without one");
+        pf::log_set_quiet(false);
+        if (p.window && windowed && !on_a_display(*p.window)) {
+            error = "no display answers, SDL chose its " + p.window->video_driver() + " driver";
+            p.window.reset();
+        }
+        if (!p.window && windowed) {
+            // No display to play on: the headless demo instead (or the headless autoplay).
+            std::fprintf(stderr, "pathstrike: no window (%s); running the headless %s instead\n",
+                         error.c_str(), opt_.autoplay ? "autoplay" : "demo");
+            windowed = false;
+            if (!opt_.autoplay) make_demo(opt_, false);
+        } else if (!p.window) {
+            std::fprintf(stderr, "pathstrike: no window for the screenshots (%s)\n", error.c_str());
+        } else if (windowed) {
+            std::fprintf(stderr, "window: %dx%d, %s\n", p.window->width(), p.window->height(),
+                         p.window->gl_version().c_str());
+        }
     }
     if (p.window) {
         std::string error;
@@ -118,7 +232,7 @@ int GameRuntime::run() {
         pf::Input::set_screen(float(opt_.window_width), float(opt_.window_height), 160);
 
     pf::EngineOptions eo;
-    eo.headless = !windowed || !p.window;
+    eo.headless = !windowed;
     eo.seed = opt_.seed;
     eo.fixed_frame_time = opt_.frame_time;
     eo.data_dir = data_dir;
@@ -132,8 +246,10 @@ int GameRuntime::run() {
     engine.on_pause_or_quit.push_back([&p] { p.store->save(); });
 
     pf::services::ServicesOptions so;
-    so.headless = !windowed || !p.window;
+    so.headless = !windowed;
     so.save_dir = save_dir;
+    // A missing attribution key is a notice for those who look for it, not for every run.
+    so.announce_missing_key = windowed || opt_.verbose;
     pf::services::start_services(so);
 
     p.systems = std::make_unique<EngineSystems>(engine, *p.renderer);
@@ -142,38 +258,56 @@ int GameRuntime::run() {
     pf::LoadContext build_ctx("build.json");
     if (!engine.scenes().read_build_list(build_ctx)) {
         for (auto& e : build_ctx.errors()) pf::log_error(e.text());
+        std::fprintf(stderr, "pathstrike: the build list in %s did not load\n", data_dir.c_str());
         return 1;
     }
     const int start = scene_index(engine.scenes(), opt_.scene);
     if (start < 0) {
-        pf::log_error("no scene named \"" + opt_.scene + "\" in build.json");
+        std::fprintf(stderr,
+                     "pathstrike: --scene: no scene named \"%s\"; the scenes are %s (or a build "
+                     "index 0 to %d)\n",
+                     opt_.scene.c_str(), scene_names(engine.scenes()).c_str(),
+                     engine.scenes().scene_count() - 1);
         return 2;
     }
-    if (!engine.scenes().load_now(start)) return 1;
+    LoadWatch watch(engine);
+    if (!engine.scenes().load_now(start)) {
+        std::fprintf(stderr, "pathstrike: %s\n", watch.problem_now().c_str());
+        return 1;
+    }
+    watch.check();
+    if (std::string problem = watch.problem_now(); !problem.empty()) {
+        std::fprintf(stderr, "pathstrike: %s\n", problem.c_str());
+        return 1;
+    }
 
-    // Input: the window's pointer, or a replay (optionally recorded again).
+    // Input: the autoplayer, the window's pointer, or a replay (optionally recorded again).
     pf::InputSource* source = nullptr;
-    if (windowed && p.window) {
-        p.window_input = std::make_unique<WindowInput>(*p.window);
-        source = p.window_input.get();
-    } else if (opt_.autoplay) {
+    if (opt_.autoplay) {
         p.autoplay = std::make_unique<Autoplay>(engine);
         source = p.autoplay.get();
+        if (p.window)
+            p.window_input = std::make_unique<WindowInput>(*p.window);  // quit and focus only
+    } else if (windowed) {
+        p.window_input = std::make_unique<WindowInput>(*p.window);
+        source = p.window_input.get();
     } else {
         p.script = std::make_unique<pf::ScriptedInput>();
         if (!opt_.replay_file.empty()) {
             std::ifstream in(opt_.replay_file);
-            if (!in) {
-                pf::log_error("cannot read the replay file " + opt_.replay_file);
-                return 2;
-            }
             std::stringstream text;
-            text << in.rdbuf();
+            if (in) text << in.rdbuf();
+            if (!in) {
+                std::fprintf(stderr, "pathstrike: --replay: cannot read %s\n",
+                             opt_.replay_file.c_str());
+                return 1;
+            }
             std::string error;
             auto parsed = pf::ScriptedInput::parse_replay(text.str(), error);
             if (!parsed) {
-                pf::log_error(opt_.replay_file + ": " + error);
-                return 2;
+                std::fprintf(stderr, "pathstrike: --replay: %s: %s\n", opt_.replay_file.c_str(),
+                             error.c_str());
+                return 1;
             }
             *p.script = std::move(*parsed);
         }
@@ -182,14 +316,27 @@ int GameRuntime::run() {
     if (!opt_.record_file.empty()) {
         p.recorder = std::make_unique<pf::RecordingInput>(*source, opt_.record_file);
         if (!p.recorder->ok()) {
-            pf::log_error("cannot write the record file " + opt_.record_file);
-            return 2;
+            std::fprintf(stderr, "pathstrike: --record: cannot write %s\n",
+                         opt_.record_file.c_str());
+            return 1;
         }
         source = p.recorder.get();
     }
     engine.set_input_source(source);
 
-    if (windowed && p.window) {
+    int rc = 0;
+    std::unique_ptr<AutoplayProgress> progress;
+    if (p.autoplay) progress = std::make_unique<AutoplayProgress>(*p.autoplay, opt_.levels);
+    // Ends the run on a scene or level that did not load.
+    auto load_failed = [&] {
+        const std::string problem = watch.check();
+        if (problem.empty()) return false;
+        std::fprintf(stderr, "pathstrike: %s\n", problem.c_str());
+        rc = 1;
+        return true;
+    };
+
+    if (windowed) {
         // The window loop: real frame times, the target frame rate as a cap.
         auto last = std::chrono::steady_clock::now();
         bool paused = false;
@@ -197,8 +344,14 @@ int GameRuntime::run() {
             const auto now = std::chrono::steady_clock::now();
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
+            if (p.autoplay) {
+                // The autoplayer feeds the pointer; the window still reports quit and focus.
+                std::vector<pf::PointerEvent> ignored;
+                p.window_input->poll(pf::Time::frame_count(), ignored);
+            }
             engine.frame(dt);
             p.window->swap();
+            if (progress && (progress->step() || load_failed())) break;
             const auto& ev = p.window_input->last();
             if (ev.quit) engine.request_quit();
             if (ev.focus_lost && !paused) engine.application_pause(paused = true);
@@ -208,40 +361,31 @@ int GameRuntime::run() {
             const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
             if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
         }
-    } else if (p.autoplay) {
+    } else if (progress) {
         // Plays until the requested number of levels has an outcome and the screen after the
         // last one has been left (the scene reloads), or the frame budget runs out.
         const int64_t budget = opt_.frames.value_or(int64_t(opt_.levels) * 60 * 240);
-        int64_t frames = 0;
-        size_t printed = 0;
-        int loads_at_last = -1;
-        while (frames < budget && !engine.quit_requested()) {
+        for (int64_t frames = 0; frames < budget && !engine.quit_requested(); ++frames) {
             engine.step();
-            ++frames;
-            const auto& results = p.autoplay->results();
-            for (; printed < results.size() && printed < size_t(opt_.levels); ++printed) {
-                std::printf("%s\n", Autoplay::line_of(results[printed]).c_str());
-                std::fflush(stdout);
-            }
-            if (printed >= size_t(opt_.levels)) {
-                if (loads_at_last < 0) loads_at_last = p.autoplay->scene_loads();
-                if (p.autoplay->scene_loads() != loads_at_last) break;
-            }
+            if (progress->step() || load_failed()) break;
         }
-        int won = 0;
-        for (size_t i = 0; i < printed; ++i) won += p.autoplay->results()[i].won ? 1 : 0;
-        for (size_t i = printed; i < size_t(opt_.levels); ++i)
-            std::printf("level %zu not finished within the frame budget\n", i + 1);
-        std::printf("levels won: %d of %d\n", won, opt_.levels);
-        autoplay_won_ = won;
-        autoplay_played_ = int(printed);
     } else {
-        int64_t frames = opt_.frames.value_or(-1);
-        if (!opt_.frames && !opt_.seconds) frames = opt_.demo ? 600 : 300;
-        if (opt_.seconds)
-            engine.run_seconds(*opt_.seconds);
-        else
-            engine.run_frames(frames);
+        // A frame count, or game seconds (slow motion stretches them; a run held at a time
+        // scale near 0 still ends after twenty times the frames of the seconds at full speed).
+        int64_t frames = opt_.frames.value_or(300);
+        const double end = opt_.seconds ? pf::Time::time() + *opt_.seconds : 0.0;
+        if (opt_.seconds) frames = int64_t(std::ceil(*opt_.seconds / opt_.frame_time)) * 20 + 60;
+        for (int64_t f = 0; f < frames && !engine.quit_requested(); ++f) {
+            if (opt_.seconds && pf::Time::time() + 1e-9 >= end) break;
+            engine.step();
+            if (load_failed()) break;
+        }
+    }
+    if (progress) {
+        const int won = progress->finish();
+        autoplay_won_ = won;
+        autoplay_played_ = int(progress->printed());
+        if (won < opt_.levels) rc = 1;
     }
     engine.quit();
 
@@ -251,9 +395,14 @@ int GameRuntime::run() {
         std::ofstream out(opt_.dump_state_file);
         state["hash"] = hash;
         out << state.dump(2) << "\n";
-        if (!out) pf::log_error("cannot write the state file " + opt_.dump_state_file);
+        out.flush();
+        if (!out) {
+            std::fprintf(stderr, "pathstrike: --dump-state: cannot write %s\n",
+                         opt_.dump_state_file.c_str());
+            rc = 1;
+        }
     }
-    if (!windowed || !p.window) {
+    if (!windowed) {
         std::printf("headless: %lld frames, %.2f game seconds, scene %s, state hash %016llx",
                     (long long)pf::Time::frame_count(), pf::Time::time(),
                     engine.scenes().active_scene_name().c_str(), (unsigned long long)hash);
@@ -261,5 +410,5 @@ int GameRuntime::run() {
         std::printf("\n");
     }
     p.store->save();
-    return 0;
+    return rc;
 }

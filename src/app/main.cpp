@@ -1,6 +1,7 @@
 // pathstrike: the game's program. Developer commands (content check, model info) run at once;
 // everything else is one run of the game.
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "app/data_folder.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     AppOptions opt;
     std::string error;
     if (!parse_options(argc, argv, opt, error)) {
-        std::fprintf(stderr, "pathstrike: %s\n%s", error.c_str(), usage_text());
+        std::fprintf(stderr, "pathstrike: %s (see --help)\n", error.c_str());
         return 2;
     }
     if (opt.help) {
@@ -42,6 +43,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!opt.vox_info_file.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(opt.vox_info_file, ec)) {
+            std::fprintf(stderr, "pathstrike: --vox-info: %s is a folder, expected a .vox file\n",
+                         opt.vox_info_file.c_str());
+            return 2;
+        }
         std::ostringstream out;
         const int rc = pf::vox::vox_info_main(opt.vox_info_file, out);
         std::fputs(out.str().c_str(), rc == 0 ? stdout : stderr);

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,18 +22,34 @@ bool parse_double(const char* text, double& out) {
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(text, &end);
-    if (errno || *end) return false;
+    if (errno || *end || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
+
+// WIDTHxHEIGHT, digits only on both sides.
+bool parse_size(const char* text, int64_t& w, int64_t& h) {
+    const char* x = std::strchr(text, 'x');
+    if (!x || x == text || !x[1]) return false;
+    for (const char* c = text; *c; ++c)
+        if (c != x && (*c < '0' || *c > '9')) return false;
+    if (x - text > 5 || std::strlen(x + 1) > 5) return false;
+    w = std::strtoll(text, nullptr, 10);
+    h = std::strtoll(x + 1, nullptr, 10);
+    return true;
+}
+
+constexpr double kMaxSeconds = 1e6;  // game seconds of one headless run
 
 }  // namespace
 
 const char* usage_text() {
     return "usage: pathstrike [options]\n"
-           "  --headless            run without a window (fixed 1/60 s frames)\n"
+           "  --headless            run without a window (fixed 1/60 s frames; 300 frames unless "
+           "told)\n"
            "  --frames N            stop after N frames (headless)\n"
-           "  --seconds S           stop after S seconds of game time (headless)\n"
+           "  --seconds S           stop after S seconds of game time (headless; not with "
+           "--frames)\n"
            "  --replay FILE         feed the pointer from a replay file (JSON lines)\n"
            "  --record FILE         write the pointer events of this run to FILE\n"
            "  --dump-state FILE     write the final state of the world as JSON\n"
@@ -45,17 +63,27 @@ const char* usage_text() {
            "  --screenshot DIR      write PNG frames into DIR\n"
            "  --every N             with --screenshot: every N frames (default 60)\n"
            "  --vox-info FILE       print the models of a .vox file and exit\n"
-           "  --autoplay            let the autoplayer play (with --headless)\n"
+           "  --autoplay            let the autoplayer play, in the window or with --headless\n"
            "  --levels N            with --autoplay: levels to play (default 1)\n"
-           "  --demo                the headless demo (what scripts/play runs without a display)\n"
-           "  --help                this text\n";
+           "  --demo                the headless demo: the autoplayer plays three levels without\n"
+           "                        a window (also what a run without a display falls back to)\n"
+           "  --verbose             also print notices (such as a missing attribution key)\n"
+           "  --help                this text\n"
+           "exit status: 0 done, 1 failed (content did not load, a level lost, a write failed),\n"
+           "2 bad command line\n";
+}
+
+void make_demo(AppOptions& o, bool keep_levels) {
+    o.demo = o.headless = o.autoplay = true;
+    if (!keep_levels) o.levels = 3;
 }
 
 bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
+    bool levels_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](const char*& out) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
                 error = "option " + a + " needs a value";
                 return false;
             }
@@ -69,6 +97,8 @@ bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
         else if (a == "--validate") o.validate = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--demo") o.demo = true;
+        else if (a == "--verbose")
+            o.verbose = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return false;
@@ -76,7 +106,8 @@ bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
             o.frames = n;
         } else if (a == "--seconds") {
             if (!value(v)) return false;
-            if (!parse_double(v, d) || d < 0) return error = "--seconds expects a number >= 0", false;
+            if (!parse_double(v, d) || d < 0 || d > kMaxSeconds)
+                return error = "--seconds expects game seconds from 0 to 1000000", false;
             o.seconds = d;
         } else if (a == "--frame-time") {
             if (!value(v)) return false;
@@ -89,20 +120,25 @@ bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
             o.seed = uint64_t(n);
         } else if (a == "--every") {
             if (!value(v)) return false;
-            if (!parse_int(v, n) || n < 1) return error = "--every expects a whole number >= 1", false;
+            if (!parse_int(v, n) || n < 1 || n > 1000000)
+                return error = "--every expects a whole number of frames from 1 to 1000000", false;
             o.screenshot_every = int(n);
         } else if (a == "--levels") {
             if (!value(v)) return false;
-            if (!parse_int(v, n) || n < 1 || n > 100000) return error = "--levels expects a whole number >= 1", false;
+            if (!parse_int(v, n) || n < 1 || n > 100000)
+                return error = "--levels expects a whole number from 1 to 100000", false;
             o.levels = int(n);
+            levels_given = true;
         } else if (a == "--window") {
             if (!value(v)) return false;
-            int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 || h > 8192)
-                return error = "--window expects WIDTHxHEIGHT, e.g. 540x960", false;
-            o.window_width = w;
-            o.window_height = h;
+            int64_t w = 0, h = 0;
+            if (!parse_size(v, w, h) || w < 64 || h < 64 || w > 8192 || h > 8192)
+                return error =
+                           "--window expects WIDTHxHEIGHT, each from 64 to 8192 pixels, e.g. "
+                           "540x960",
+                       false;
+            o.window_width = int(w);
+            o.window_height = int(h);
         } else if (a == "--replay") {
             if (!value(v)) return false;
             o.replay_file = v;
@@ -132,5 +168,8 @@ bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
             return false;
         }
     }
+    if (o.frames && o.seconds)
+        return error = "--frames and --seconds cannot be given together", false;
+    if (o.demo) make_demo(o, levels_given);
     return true;
 }

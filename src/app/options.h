@@ -24,10 +24,15 @@ struct AppOptions {
     std::string vox_info_file;
     bool autoplay = false;
     int levels = 1;
-    bool demo = false;
+    bool demo = false;     // see make_demo()
+    bool verbose = false;  // notices that are quiet by default (the attribution key)
     bool help = false;
 };
 
-// Fills `out`; on a bad command line returns false with `error` saying what was wrong.
+// Fills `out`; on a bad command line returns false with `error` naming the option and what it
+// expects, in one line.
 bool parse_options(int argc, char** argv, AppOptions& out, std::string& error);
 const char* usage_text();
+// Turns the options into the headless demo: the autoplayer plays three levels without a window
+// (or `levels` when `keep_levels`).
+void make_demo(AppOptions& options, bool keep_levels);

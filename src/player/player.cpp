@@ -54,6 +54,12 @@ CameraController* camera() {
     return CameraController::instance;
 }
 
+// A run that moves less than this many metres in this many game seconds has stalled.
+constexpr float kRunProgress = 0.2f;
+constexpr float kRunStallSeconds = 3.0f;
+// Room kept around the runner when judging whether a spot touches an obstacle, metres.
+constexpr float kObstacleMargin = 0.05f;
+
 }  // namespace
 
 void Player::Awake() {
@@ -97,10 +103,41 @@ void Player::OnEnable() {
 
 void Player::Update() {
     if (IsBusy || _finished) return;
-    if (!IsMoving)
+    if (!IsMoving) {
         TickDrawing();
-    else
-        TickRunning();
+    } else {
+        WatchRunProgress();
+        if (IsMoving && !IsBusy) TickRunning();
+    }
+}
+
+void Player::WatchRunProgress() {
+    // Bursts end on their own; only plain running is watched.
+    const glm::vec3 at = transform().position();
+    if (_burstInEffect || glm::distance(at, _progressAnchor) >= kRunProgress) {
+        _progressAnchor = at;
+        _stallTime = 0;
+        return;
+    }
+    _stallTime += pf::Time::delta_time();
+    if (_stallTime < kRunStallSeconds) return;
+    // Held in place (pressed against a wall, a zero speed): end the run as a finished path does.
+    _stallTime = 0;
+    StartRoutine(ReturnToPreviousPosition());
+}
+
+bool Player::TouchesObstacle(glm::vec3 at) const {
+    float radius = 0.35f;
+    if (auto* capsule = dynamic_cast<const pf::CapsuleCollider*>(_col.get()))
+        radius = capsule->radius;
+    for (pf::Collider* c :
+         pf::Physics::OverlapSphere(at, radius + kObstacleMargin, pf::Physics::AllLayers,
+                                    pf::physics::QueryTriggers::Ignore)) {
+        if (!c || c == _col.get()) continue;
+        pf::Object& o = c->object();
+        if (o.get_component<Obstacle>() || o.get_component_in_parent<Obstacle>()) return true;
+    }
+    return false;
 }
 
 void Player::TickDrawing() {
@@ -160,6 +197,9 @@ void Player::TickDrawing() {
         if (_wayPoints.empty()) return;
         LockReturn = false;
         IsMoving = true;
+        _stumbling = false;
+        _progressAnchor = t.position();
+        _stallTime = 0;
         _movementDir = direction_to(t.position(), _wayPoints[size_t(_currentWayPoint)]);
         ToggleMoveCamera(true, false);
         SetAnimFloat("Speed Z", 1);
@@ -315,7 +355,9 @@ void Player::StopMoving(bool changeCamera, bool savePosition, bool fromDrawPoint
     SetLinesShown(false);
     SetAnimFloat("Speed Z", 0);
     SetAnimFloat("Speed X", 0);
-    if (savePosition) {
+    // The start is where the runner glides back to: never a stumble's contact, nor any spot
+    // that touches an obstacle (the glide back would end in a new stumble there, for ever).
+    if (savePosition && !_stumbling && !TouchesObstacle(transform().position())) {
         _startPos = transform().position();
         _startRot = transform().rotation();
     }
@@ -329,7 +371,7 @@ pf::Routine Player::ReturnToPreviousPosition() {
     StopMoving(false, false, false);
     const glm::vec3 p0 = transform().position();
     const glm::quat r0 = transform().rotation();
-    float t = 0;
+    float t = tweenBackSpeed > 0 ? 0.0f : 1.0f;  // no glide speed: straight back
     while (t < 1) {
         t += pf::Time::delta_time() * tweenBackSpeed;
         const float k = glm::clamp(t, 0.0f, 1.0f);
@@ -338,6 +380,7 @@ pf::Routine Player::ReturnToPreviousPosition() {
         co_await pf::NextFrame{};
     }
     IsBusy = false;
+    _stumbling = false;
     if (auto* c = _col.get()) c->set_enabled(true);
     transform().set_position_and_rotation(_startPos, _startRot);
     ToggleMoveCamera(false, !useComboMechanics && !_executedOnce);
@@ -352,6 +395,7 @@ glm::vec3 Player::GruntPoint() const {
 
 pf::Routine Player::StumbleAndReset() {
     IsBusy = true;
+    _stumbling = true;
     if (SFXManager::instance) SFXManager::instance->PlayEnemyGruntSFX(GruntPoint());
     StopMoving(false, false, false);
     if (auto* cc = camera()) cc->PlayerStumbling = true;

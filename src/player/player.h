@@ -137,6 +137,8 @@ private:
     void SetAnimFloat(const char* name, float value);
     void PlayAnim(const char* state, int layer = 0, bool fromStart = false);
     void ToggleMoveCamera(bool isMoving, bool returnToInitialPos);
+    bool TouchesObstacle(glm::vec3 at) const;
+    void WatchRunProgress();
     glm::vec3 GruntPoint() const;
 
     int _currentWayPoint = 0;
@@ -160,4 +162,9 @@ private:
     glm::vec2 _previousPos{0};
     float _dpi = 160;
     bool _linesShown = false;
+    // From a stumble until its glide back ends: no stop may save the contact as the start.
+    bool _stumbling = false;
+    // A run that has not moved kRunProgress metres for kRunStallSeconds glides back.
+    glm::vec3 _progressAnchor{0};
+    float _stallTime = 0;
 };

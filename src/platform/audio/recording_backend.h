@@ -1,5 +1,6 @@
-// Headless audio device: plays nothing, records every playback for tests and keeps each voice
-// "playing" for its clip length / pitch of advanced time (forever when looping). Main thread.
+// Headless audio device: plays nothing, keeps the recent playbacks for tests (a ring, with the
+// count of all) and keeps each voice "playing" for its clip length / pitch of advanced time
+// (forever when looping). Main thread.
 #pragma once
 
 #include <map>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/core/recent_records.h"
 
 namespace pf::audio {
 
@@ -28,8 +30,8 @@ public:
     void set_paused(bool paused) override { paused_ = paused; }
     void advance(double seconds) override;
 
-    // Every playback started, in order.
-    const std::vector<PlaybackRecord>& playbacks() const { return playbacks_; }
+    // The recent playbacks started, in order; total() counts every one.
+    const RecentRecords<PlaybackRecord>& playbacks() const { return playbacks_; }
     void clear_playbacks() { playbacks_.clear(); }
     // Current parameters of a playing voice (null when it is not playing).
     const VoiceParams* voice_params(VoiceId voice) const;
@@ -42,7 +44,7 @@ private:
         VoiceParams params;
         double ends_at;  // infinity when looping
     };
-    std::vector<PlaybackRecord> playbacks_;
+    RecentRecords<PlaybackRecord> playbacks_;
     std::map<VoiceId, Voice> voices_;
     VoiceId next_ = 1;
     double time_ = 0.0;

@@ -1,9 +1,8 @@
-// Headless vibration device: feels nothing, records every start and stop for tests and plays
-// each pattern for its duration of advanced time. Main thread.
+// Headless vibration device: feels nothing, keeps the recent starts and stops for tests (a ring,
+// with the count of all) and plays each pattern for its duration of advanced time. Main thread.
 #pragma once
 
-#include <vector>
-
+#include "platform/core/recent_records.h"
 #include "platform/haptics/haptic_backend.h"
 
 namespace pf::haptics {
@@ -23,13 +22,13 @@ public:
     bool is_playing() const override { return playing_ && elapsed_ < duration_; }
     void advance(double seconds) override;
 
-    const std::vector<HapticRecord>& records() const { return records_; }
+    const RecentRecords<HapticRecord>& records() const { return records_; }
     void clear() { records_.clear(); }
     // What the device would feel now (amplitude 0 when idle).
     HapticPoint current() const;
 
 private:
-    std::vector<HapticRecord> records_;
+    RecentRecords<HapticRecord> records_;
     HapticPattern pattern_;
     bool playing_ = false;
     double elapsed_ = 0.0;

@@ -35,10 +35,11 @@ const SdkKey& Attribution::configured_key() {
     return key_slot();
 }
 
-bool Attribution::load_configured_key(const KeySetting& setting) {
+bool Attribution::load_configured_key(const KeySetting& setting, bool announce_missing) {
     LoadedKey loaded = load_attribution_key(setting);
     key_slot() = std::move(loaded.key);
-    if (!loaded.problem.empty()) log_warning("attribution: " + loaded.problem);
+    if (!loaded.problem.empty() && (announce_missing || !loaded.missing))
+        log_warning("attribution: " + loaded.problem);
     return !key_slot().empty();
 }
 

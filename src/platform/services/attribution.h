@@ -22,9 +22,10 @@ public:
     // The key configured for this run (empty until set; see key_setting.h).
     static void set_configured_key(SdkKey key);
     static const SdkKey& configured_key();
-    // Reads the key from its setting and keeps it; a missing or refused key is reported (by
-    // source, never by value) and leaves the configured key empty. Returns whether one was found.
-    static bool load_configured_key(const KeySetting& setting = {});
+    // Reads the key from its setting and keeps it; a refused key, and with `announce_missing` a
+    // key set nowhere, is reported (by source, never by value) and leaves the configured key
+    // empty. Returns whether one was found.
+    static bool load_configured_key(const KeySetting& setting = {}, bool announce_missing = true);
 
     static bool start(const SdkKey& key) { return backend().start(key); }
     static void opt_in() { backend().opt_in(); }

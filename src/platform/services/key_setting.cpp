@@ -42,6 +42,7 @@ LoadedKey load_attribution_key(const KeySetting& setting) {
     const fs::path file =
         setting.settings_file.empty() ? default_services_settings_file() : setting.settings_file;
     LoadedKey none;
+    none.missing = true;
     none.problem =
         "no attribution SDK key is configured (set " +
         (setting.variable.empty() ? std::string("\"") + kAttributionKeyField + "\""
@@ -49,6 +50,7 @@ LoadedKey load_attribution_key(const KeySetting& setting) {
         " in " + (file.empty() ? std::string("the services settings file") : file.string()) + ")";
     std::error_code ec;
     if (file.empty() || !fs::exists(file, ec)) return none;
+    none.missing = false;
 
     const std::string source = "settings file " + file.string();
     std::ifstream in(file, std::ios::binary);
@@ -73,7 +75,10 @@ LoadedKey load_attribution_key(const KeySetting& setting) {
         return none;
     }
     auto it = j.find(kAttributionKeyField);
-    if (it == j.end()) return none;
+    if (it == j.end()) {
+        none.missing = true;
+        return none;
+    }
     if (!it->is_string()) {
         none.problem =
             "\"" + std::string(kAttributionKeyField) + "\" in the " + source + " is not a string";

@@ -23,6 +23,7 @@ struct LoadedKey {
     SdkKey key;           // empty when none is configured or it was refused
     std::string source;   // "environment variable X" or "settings file P"; empty when none
     std::string problem;  // why no usable key was found (safe to log); empty when found
+    bool missing = false;  // no key is set anywhere (a notice, not a fault of the setting)
 };
 
 // $XDG_CONFIG_HOME/pathstrike/services.json (an absolute XDG_CONFIG_HOME only), else

@@ -1,11 +1,13 @@
-// Headless analytics: keeps every event in order for tests and headless runs; the remote
-// configuration is given directly or read from a packaged file at initialise. Main thread only.
+// Headless analytics: keeps the recent events in order (a ring, with the count of all) for tests
+// and headless runs; the remote configuration is given directly or read from a packaged file at
+// initialise. Main thread only.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/core/recent_records.h"
 #include "platform/services/analytics_backend.h"
 #include "platform/services/remote_config.h"
 
@@ -32,7 +34,7 @@ public:
     }
 
     int initialize_calls() const { return initialize_calls_; }
-    const std::vector<AnalyticsEvent>& events() const { return events_; }
+    const RecentRecords<AnalyticsEvent>& events() const { return events_; }
     void clear() { events_.clear(); }
     // Makes the configuration ready with these values (or not ready again with clear()).
     RemoteConfig& config() { return config_; }
@@ -41,7 +43,7 @@ private:
     const PackagedFiles* files_ = nullptr;
     std::string remote_config_path_;
     RemoteConfig config_;
-    std::vector<AnalyticsEvent> events_;
+    RecentRecords<AnalyticsEvent> events_;
     int initialize_calls_ = 0;
 };
 

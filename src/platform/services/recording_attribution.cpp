@@ -17,14 +17,9 @@ void RecordingAttribution::opt_in() {
 bool RecordingAttribution::connect() {
     const bool ok = started_ && opted_in_;
     if (ok) connected_ = true;
+    connects_ += ok;
     calls_.push_back({AttributionCall::Kind::Connect, {}, ok});
     return ok;
-}
-
-int RecordingAttribution::connect_count() const {
-    int n = 0;
-    for (const auto& c : calls_) n += c.kind == AttributionCall::Kind::Connect && c.result;
-    return n;
 }
 
 }  // namespace pf::services

@@ -1,9 +1,9 @@
-// Headless attribution: records every call in order (the key as given, for comparison in tests;
-// never printed) and follows the same rules as the desktop backend. Main thread only.
+// Headless attribution: keeps the recent calls in order, a ring with the count of all (the key as
+// given, for comparison in tests; never printed), and follows the same rules as the desktop
+// backend. Main thread only.
 #pragma once
 
-#include <vector>
-
+#include "platform/core/recent_records.h"
 #include "platform/services/attribution_backend.h"
 
 namespace pf::services {
@@ -23,12 +23,16 @@ public:
     bool connect() override;
     bool connected() const override { return connected_; }
 
-    const std::vector<AttributionCall>& calls() const { return calls_; }
-    int connect_count() const;  // successful connects
-    void clear() { calls_.clear(); }
+    const RecentRecords<AttributionCall>& calls() const { return calls_; }
+    int connect_count() const { return connects_; }  // successful connects, every one
+    void clear() {
+        calls_.clear();
+        connects_ = 0;
+    }
 
 private:
-    std::vector<AttributionCall> calls_;
+    RecentRecords<AttributionCall> calls_;
+    int connects_ = 0;
     bool started_ = false;
     bool opted_in_ = false;
     bool connected_ = false;

@@ -34,7 +34,7 @@ void start_services(const ServicesOptions& options) {
         ReviewPrompt::use(std::make_unique<DesktopReview>());
         Reachability::use(std::make_unique<DesktopReachability>());
     }
-    Attribution::load_configured_key(options.attribution_key);
+    Attribution::load_configured_key(options.attribution_key, options.announce_missing_key);
 }
 
 void stop_services() {

@@ -22,6 +22,8 @@ struct ServicesOptions {
     // Desktop analytics appends its events here ("analytics_events.jsonl"); empty: log only.
     std::filesystem::path save_dir;
     KeySetting attribution_key;
+    // Whether a key set nowhere is reported (a refused key always is).
+    bool announce_missing_key = true;
 };
 
 void start_services(const ServicesOptions& options);

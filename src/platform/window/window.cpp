@@ -93,6 +93,8 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
         return fail("the driver gives GL " + std::to_string(epoxy_gl_version()) + ", 3.3 needed");
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     w->gl_version_ = version ? version : "?";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    w->video_driver_ = driver ? driver : "";
     int display = SDL_GetWindowDisplayIndex(window);
     w->dpi_ = display_dpi(display < 0 ? 0 : display);
     w->refresh_size();

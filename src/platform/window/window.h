@@ -43,6 +43,8 @@ public:
     float dpi() const { return dpi_; }  // 160 when the display does not say
     GlFlavor flavor() const { return flavor_; }
     const std::string& gl_version() const { return gl_version_; }
+    // The SDL video driver in use ("x11", "wayland", "offscreen", ...).
+    const std::string& video_driver() const { return video_driver_; }
     SDL_Window* sdl_window() const { return window_; }
     void* gl_context() const { return context_; }
 
@@ -61,6 +63,7 @@ private:
     float dpi_ = 160;
     GlFlavor flavor_ = GlFlavor::Desktop33;
     std::string gl_version_;
+    std::string video_driver_;
     bool pointer_down_ = false;
     glm::vec2 pointer_pos_{0};
     long long finger_ = -1;  // the finger that drives the pointer, -1 when none
