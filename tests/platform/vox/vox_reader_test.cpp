@@ -249,7 +249,8 @@ TEST(VoxReader, SizeAndGraphFaultsNameTheirChunkAndByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const VoxResult r = read_vox(c.file.bytes);
-        ASSERT_FALSE(r.ok());
+        EXPECT_FALSE(r.ok());
+        if (r.ok()) continue;
         const std::size_t base = c.file.starts.empty() ? 0 : c.file.starts[c.chunk_index];
         const std::size_t want = c.offset == kStart               ? base
                                  : c.chunk == std::string("MAIN") ? c.offset
