@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the .vox reader. A file it accepts must be self-consistent: every
-// placement names an existing model, and writing it back and reading again gives the same models.
+// Feeds arbitrary bytes to the .vox reader. A file it accepts must be self-consistent: it holds
+// models, every voxel lies in its model's box, every placement names an existing model, and
+// writing it back and reading again gives the same models.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& p : f.placements)
         if (p.model_index < 0 || static_cast<std::size_t>(p.model_index) >= f.models.size())
             std::abort();
-    for (const auto& m : f.models)
+    if (f.models.empty()) std::abort();
+    for (const auto& m : f.models) {
         if (m.size.x < 1 || m.size.x > 256 || m.size.y < 1 || m.size.y > 256 || m.size.z < 1 ||
             m.size.z > 256)
             std::abort();
+        for (const auto& v : m.voxels)
+            if (v.x >= m.size.x || v.y >= m.size.y || v.z >= m.size.z) std::abort();
+    }
     (void)pf::vox::describe(f);
 
     const pf::vox::VoxResult again = pf::vox::read_vox(pf::vox::write_vox(f));

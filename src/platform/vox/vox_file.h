@@ -27,7 +27,7 @@ struct Rgba {
 // One SIZE + XYZI pair, in file order. Each size component is 1-256.
 struct Model {
     glm::ivec3 size{0};
-    std::vector<ModelVoxel> voxels;  // file order; later voxels on the same cell win
+    std::vector<ModelVoxel> voxels;  // file order, each inside size; later ones on a cell win
 };
 
 // One placement of a model by the scene graph: a transform node owning a shape node, for each

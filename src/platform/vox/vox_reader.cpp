@@ -287,6 +287,21 @@ private:
         // ModelVoxel mirrors the 4-byte record, so the records are copied in bulk.
         m.voxels.resize(n);
         if (n) std::memcpy(m.voxels.data(), b_.data() + c.pos, n * sizeof(ModelVoxel));
+        // A cell outside the declared box would land outside every grid built from the model.
+        const auto sx = static_cast<unsigned>(m.size.x), sy = static_cast<unsigned>(m.size.y),
+                   sz = static_cast<unsigned>(m.size.z);
+        bool outside = false;
+        for (const ModelVoxel& v : m.voxels) outside |= v.x >= sx || v.y >= sy || v.z >= sz;
+        if (outside) {
+            std::size_t i = 0;
+            while (m.voxels[i].x < sx && m.voxels[i].y < sy && m.voxels[i].z < sz) ++i;
+            const ModelVoxel& v = m.voxels[i];
+            fail(c.pos + i * sizeof(ModelVoxel),
+                 "voxel " + str_of(i) + " at (" + std::to_string(v.x) + ", " + std::to_string(v.y) +
+                     ", " + std::to_string(v.z) + ") lies outside the model size " +
+                     std::to_string(m.size.x) + " x " + std::to_string(m.size.y) + " x " +
+                     std::to_string(m.size.z));
+        }
         ++voxel_chunks_;
     }
 
@@ -392,6 +407,8 @@ private:
                                  std::to_string(voxel_chunks_) +
                                  " XYZI chunks: this SIZE chunk has no XYZI chunk");
         }
+        if (file_.models.empty())
+            fail(8, "the file holds no models (no SIZE and XYZI chunks): the scene is empty");
         if (file_.declared_model_count >= 0 &&
             static_cast<std::size_t>(file_.declared_model_count) != file_.models.size()) {
             chunk_ = "PACK";
@@ -410,14 +427,16 @@ private:
         file_.has_scene_graph = true;
         link_nodes();
         check_cycles();
+        check_parents();
         place_shapes();
     }
 
     // Resolves child ids to node indices and model ids to models; records each node's first
-    // parent in file order.
+    // parent in file order, and where a second parent names it.
     void link_nodes() {
         child_index_.resize(nodes_.size());
         parent_.assign(nodes_.size(), -1);
+        second_parent_.assign(nodes_.size(), {-1, 0});
         for (std::size_t i = 0; i < nodes_.size(); ++i) {
             const Node& n = nodes_[i];
             chunk_ = kind_id(n.kind);
@@ -428,7 +447,10 @@ private:
                                                  std::to_string(n.children[k]) +
                                                  ", which does not exist");
                 child_index_[i].push_back(it->second);
-                if (parent_[it->second] < 0) parent_[it->second] = static_cast<long>(i);
+                if (parent_[it->second] < 0)
+                    parent_[it->second] = static_cast<long>(i);
+                else if (second_parent_[it->second].first < 0)
+                    second_parent_[it->second] = {static_cast<long>(i), n.child_offsets[k]};
             }
             for (std::size_t k = 0; k < n.models.size(); ++k)
                 if (n.models[k] < 0 || static_cast<std::size_t>(n.models[k]) >= file_.models.size())
@@ -469,6 +491,35 @@ private:
                     stack.push_back({child, 0});
                 }
             }
+        }
+    }
+
+    // The graph is a tree under one root (node 0 in files that follow the format, else the
+    // first node without a parent): a transform or group with a second parent, or a node no
+    // parent names, would be placed once or on its own, not where the file says. Shapes are the
+    // exception: transforms share them to place one model several times.
+    void check_parents() {
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            const auto [other, at] = second_parent_[i];
+            if (other < 0 || nodes_[i].kind == Kind::Shape) continue;
+            const Node& p = nodes_[static_cast<std::size_t>(other)];
+            const Node& first = nodes_[static_cast<std::size_t>(parent_[i])];
+            chunk_ = kind_id(p.kind);
+            fail(at, "node " + std::to_string(p.id) + " names child node " +
+                         std::to_string(nodes_[i].id) + ", which already has parent node " +
+                         std::to_string(first.id) + " (" + kind_id(first.kind) + " chunk at byte " +
+                         str_of(first.offset) + "); only shape nodes may have several parents");
+        }
+        std::size_t root = nodes_.size();
+        for (std::size_t i = 0; i < nodes_.size(); ++i)
+            if (parent_[i] < 0 && (root == nodes_.size() || nodes_[i].id == 0)) root = i;
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            if (parent_[i] >= 0 || i == root) continue;
+            const Node& n = nodes_[i];
+            chunk_ = kind_id(n.kind);
+            fail(n.offset, "node " + std::to_string(n.id) +
+                               " has no parent: it is not under the root node " +
+                               std::to_string(nodes_[root].id));
         }
     }
 
@@ -549,6 +600,7 @@ private:
     std::unordered_map<int, std::size_t> index_of_;
     std::vector<std::vector<std::size_t>> child_index_;
     std::vector<long> parent_;
+    std::vector<std::pair<long, std::size_t>> second_parent_;  // node index and child-id offset
     std::vector<World> world_;
 };
 

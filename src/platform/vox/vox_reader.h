@@ -1,5 +1,7 @@
 // Reads .vox bytes (versions 150 and 200) into a VoxFile. Pure function of its input, never reads
-// past it and never throws; safe to call from any thread.
+// past it and never throws; safe to call from any thread. Refused with an error naming the chunk
+// and byte: a file without models, a voxel outside its model's size, and a scene graph that is
+// not one tree (cycles, missing or second parents; only shapes may be shared).
 #pragma once
 
 #include <cstddef>

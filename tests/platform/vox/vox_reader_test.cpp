@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/vox/vox_writer.h"
+#include "vox_bytes.h"
 #include "vox_test_files.h"
 
 namespace {
@@ -202,12 +203,83 @@ TEST(VoxReader, CutsAndCorruptionsNeverEscapeTheInput) {
     }
 }
 
-TEST(VoxReader, VoxelsOutsideTheModelBoxAreKeptForTheCallerToJudge) {
+// Size and scene-graph faults, built here so each case names the chunk and byte it must report.
+TEST(VoxReader, SizeAndGraphFaultsNameTheirChunkAndByte) {
+    using namespace vox_test;
+    const Bytes one = size_chunk(4, 4, 4);
+    const Bytes cube = xyzi({{0, 0, 0, 1}});
+    struct Case {
+        const char* what;
+        VoxBytes file;
+        const char* chunk;
+        std::size_t chunk_index;  // which chunk of the file the error lies in
+        std::size_t offset;       // from that chunk's start; ~0 for the chunk's own start
+        const char* fragment;
+    };
+    constexpr std::size_t kStart = ~std::size_t(0);
+    const Case cases[] = {
+        {"voxel at x = size", vox_file(150, {one, xyzi({{4, 0, 0, 1}})}), "XYZI", 1, voxel_at(0, 0),
+         "voxel 0 at (4, 0, 0) lies outside the model size 4 x 4 x 4"},
+        {"voxel far outside after good ones",
+         vox_file(150, {one, xyzi({{3, 3, 3, 1}, {0, 1, 2, 2}, {109, 0, 0, 3}})}), "XYZI", 1,
+         voxel_at(0, 2), "voxel 2 at (109, 0, 0)"},
+        {"second model's own size",
+         vox_file(150, {size_chunk(8, 8, 8), xyzi({{7, 7, 7, 1}}), size_chunk(2, 3, 1),
+                        xyzi({{1, 2, 1, 1}})}),
+         "XYZI", 3, voxel_at(0, 0), "(1, 2, 1) lies outside the model size 2 x 3 x 1"},
+        {"empty MAIN", vox_file(150, {}), "MAIN", 0, 8, "no models"},
+        {"MAIN with a palette only", vox_file(200, {chunk("RGBA", Bytes(1024, 7))}), "MAIN", 0, 8,
+         "scene is empty"},
+        {"orphan transform placing a shape",
+         vox_file(200, {one, cube, trn(0, 1), grp(1, {2}), trn(2, 3), shp(3, {0}), trn(4, 3)}),
+         "nTRN", 6, kStart, "node 4 has no parent: it is not under the root node 0"},
+        {"orphan group with its own transforms",
+         vox_file(200, {one, cube, trn(0, 1), grp(1, {2}), trn(2, 3), shp(3, {0}), grp(5, {6}),
+                        trn(6, 3)}),
+         "nGRP", 6, kStart, "node 5 has no parent"},
+        {"transform under two groups",
+         vox_file(200, {one, cube, trn(0, 1), grp(1, {2, 4}), trn(2, 3), grp(3, {6}), trn(4, 5),
+                        grp(5, {6}), trn(6, 7), shp(7, {0})}),
+         "nGRP", 7, group_child_at(0, 0),
+         "node 5 names child node 6, which already has parent node 3"},
+        {"transform named twice by one group",
+         vox_file(200, {one, cube, trn(0, 1), grp(1, {2, 2}), trn(2, 3), shp(3, {0})}), "nGRP", 3,
+         group_child_at(0, 1), "only shape nodes may have several parents"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VoxResult r = read_vox(c.file.bytes);
+        EXPECT_FALSE(r.ok());
+        if (r.ok()) continue;
+        const std::size_t base = c.file.starts.empty() ? 0 : c.file.starts[c.chunk_index];
+        const std::size_t want = c.offset == kStart               ? base
+                                 : c.chunk == std::string("MAIN") ? c.offset
+                                                                  : base + c.offset;
+        EXPECT_EQ(r.error.chunk, c.chunk);
+        EXPECT_EQ(r.error.offset, want);
+        EXPECT_NE(r.error.message.find(c.fragment), std::string::npos) << r.error.message;
+        EXPECT_NE(r.error.message.find("at byte " + std::to_string(want)), std::string::npos)
+            << r.error.message;
+    }
+    // The limits themselves, a shared shape and a node id other than 0 at the root are fine.
+    const VoxBytes good[] = {
+        vox_file(150, {size_chunk(1, 2, 256), xyzi({{0, 1, 255, 1}, {0, 0, 0, 2}})}),
+        vox_file(200, {one, cube, trn(0, 1), grp(1, {2, 3}), trn(2, 4), trn(3, 4), shp(4, {0})}),
+        vox_file(200, {one, cube, trn(9, 5), grp(5, {6}), trn(6, 7), shp(7, {0})}),
+    };
+    for (const VoxBytes& f : good) {
+        const VoxResult r = read_vox(f.bytes);
+        EXPECT_TRUE(r.ok()) << r.error.message;
+    }
+}
+
+TEST(VoxReader, VoxelsOutsideTheModelBoxAreRefused) {
     VoxFile in;
-    in.models.push_back(Model{{2, 2, 2}, {{5, 0, 0, 1}}});
+    in.models.push_back(Model{{2, 2, 2}, {{1, 1, 1, 1}, {5, 0, 0, 1}}});
     const VoxResult r = read_vox(write_vox(in));
-    ASSERT_TRUE(r.ok()) << r.error.message;
-    EXPECT_TRUE(same_voxel(r.file->models[0].voxels[0], {5, 0, 0, 1}));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error.chunk, "XYZI");
+    EXPECT_NE(r.error.message.find("voxel 1 at (5, 0, 0)"), std::string::npos) << r.error.message;
 }
 
 TEST(VoxReader, WriterRoundTripsBothVersions) {
