@@ -100,6 +100,7 @@ int GameRuntime::run() {
         desc.width = opt_.window_width;
         desc.height = opt_.window_height;
         desc.hidden = !windowed;
+        desc.prefer_es = opt_.gles;
         std::string error;
         p.window = pf::Window::create(desc, &error);
         if (!p.window) pf::log_warning("no window: " + error + "; running without one");

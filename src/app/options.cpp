@@ -48,6 +48,7 @@ const char* usage_text() {
            "  --autoplay            let the autoplayer play (with --headless)\n"
            "  --levels N            with --autoplay: levels to play (default 1)\n"
            "  --demo                the headless demo (what scripts/play runs without a display)\n"
+           "  --gles                ask for OpenGL ES 3.0 first (also PS_GLES=1)\n"
            "  --help                this text\n";
 }
 
@@ -69,6 +70,7 @@ bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
         else if (a == "--validate") o.validate = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--demo") o.demo = true;
+        else if (a == "--gles") o.gles = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return false;

@@ -25,6 +25,7 @@ struct AppOptions {
     bool autoplay = false;
     int levels = 1;
     bool demo = false;
+    bool gles = false;  // ask for OpenGL ES 3.0 before desktop GL
     bool help = false;
 };
 
