@@ -196,6 +196,7 @@ int GameRuntime::run() {
         desc.width = opt_.window_width;
         desc.height = opt_.window_height;
         desc.hidden = !windowed;
+        desc.prefer_es = opt_.gles;
         std::string error;
         // The window's own lines go to the log file only; one line here says what came of it.
         pf::log_set_quiet(true);
@@ -214,7 +215,8 @@ int GameRuntime::run() {
         } else if (!p.window) {
             std::fprintf(stderr, "pathstrike: no window for the screenshots (%s)\n", error.c_str());
         } else if (windowed) {
-            std::fprintf(stderr, "window: %dx%d, %s\n", p.window->width(), p.window->height(),
+            std::fprintf(stderr, "window: %s context, %dx%d, %s\n",
+                         p.window->context_name().c_str(), p.window->width(), p.window->height(),
                          p.window->gl_version().c_str());
         }
     }

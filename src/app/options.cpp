@@ -67,6 +67,7 @@ const char* usage_text() {
            "  --levels N            with --autoplay: levels to play (default 1)\n"
            "  --demo                the headless demo: the autoplayer plays three levels without\n"
            "                        a window (also what a run without a display falls back to)\n"
+           "  --gles                ask for OpenGL ES 3.0 first (also PS_GLES=1)\n"
            "  --verbose             also print notices (such as a missing attribution key)\n"
            "  --help                this text\n"
            "exit status: 0 done, 1 failed (content did not load, a level lost, a write failed),\n"
@@ -99,6 +100,8 @@ bool parse_options(int argc, char** argv, AppOptions& o, std::string& error) {
         else if (a == "--demo") o.demo = true;
         else if (a == "--verbose")
             o.verbose = true;
+        else if (a == "--gles")
+            o.gles = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return false;

@@ -26,6 +26,7 @@ struct AppOptions {
     int levels = 1;
     bool demo = false;     // see make_demo()
     bool verbose = false;  // notices that are quiet by default (the attribution key)
+    bool gles = false;  // ask for OpenGL ES 3.0 before desktop GL
     bool help = false;
 };
 

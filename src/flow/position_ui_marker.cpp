@@ -32,7 +32,7 @@ void PositionUIMarker::Start() {
             made->set_active(false);
         }
     }
-    const glm::vec2 screen(float(pf::Input::screen_width()), float(pf::Input::screen_height()));
+    const glm::vec2 screen{float(pf::Input::screen_width()), float(pf::Input::screen_height())};
     _screenCentre = screen * 0.5f;
     _indicatorBounds =
         glm::vec2(screen.x * 0.5f * _xBoundsFactor, screen.y * 0.5f * _yBoundsFactor);
@@ -79,7 +79,7 @@ void PositionUIMarker::Update() {
     pf::Camera* camera = pf::Camera::main();
     if (!camera) return;
     const glm::vec3 p = camera->WorldToScreenPoint(transform().position());
-    const glm::vec2 screen(float(pf::Input::screen_width()), float(pf::Input::screen_height()));
+    const glm::vec2 screen{float(pf::Input::screen_width()), float(pf::Input::screen_height())};
     Placement placement;
     if (!Place(p, screen, glm::vec2(_xBoundsFactor, _yBoundsFactor), positionTreshold, placement)) {
         SetIndicatorShown(false);

@@ -73,7 +73,7 @@ TEST_F(RunnerTest, LockReturnKeepsRunningPastTheLastWaypoint) {
 }
 
 TEST_F(RunnerTest, BurstKillStopsTheRunnerWhereItStands) {
-    build({enemy_at("Enemy", 0, 5)});
+    build(nlohmann::json::array({enemy_at("Enemy", 0, 5)}));
     run_until(drag({{0, 0.9f, 1}, {0, 0.9f, 2}, {0, 0.9f, 3}, {0, 0.9f, 4}}));
     for (int i = 0; i < 240 && world().find_object_of_type<Enemy>(); ++i) engine->step();
     EXPECT_EQ(world().find_object_of_type<Enemy>(), nullptr) << "the burst killed the enemy";
@@ -87,7 +87,7 @@ TEST_F(RunnerTest, BurstKillStopsTheRunnerWhereItStands) {
 TEST_F(RunnerTest, EnemiesThatMayNotBeAttackedAreLeftAlone) {
     nlohmann::json e = enemy_at("Enemy", 0, 3);
     e["components"][1]["DisableExecution"] = true;
-    build({e});
+    build(nlohmann::json::array({e}));
     run_until(drag({{0, 0.9f, 1}, {0, 0.9f, 2}}));
     engine->run_frames(60);
     EXPECT_EQ(runner->Speed(), 5.0f) << "no burst started";

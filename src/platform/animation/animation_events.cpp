@@ -24,8 +24,9 @@ int deliver_animation_event(Object& target, const anim::FiredEvent& event,
     if (target.destroy_pending()) return 0;
     for (const auto& c : target.components()) {
         if (c->destroy_pending()) continue;
+        const Component& held = *c;
         const TypeInfo* t =
-            c->type() ? c->type() : TypeRegistry::instance().find(std::type_index(typeid(*c)));
+            c->type() ? c->type() : TypeRegistry::instance().find(std::type_index(typeid(held)));
         if (t && t->operation(event.operation).first) receivers.emplace_back(c.get());
     }
     if (receivers.empty()) {

@@ -13,7 +13,9 @@ bool UiBinding::invoke(const nlohmann::json& override_argument) const {
     }
     const nlohmann::json& arg = override_argument.is_null() ? argument : override_argument;
     for (auto& c : o->components()) {
-        const TypeInfo* t = c->type() ? c->type() : TypeRegistry::instance().find(std::type_index(typeid(*c)));
+        const Component& held = *c;
+        const TypeInfo* t =
+            c->type() ? c->type() : TypeRegistry::instance().find(std::type_index(typeid(held)));
         if (!t) continue;
         if (!component.empty() && t->name != component) {
             // Also accept a base type's name (a binding to "Panel" on an ActivateOnStatePanel).

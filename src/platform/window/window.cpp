@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/log/log.h"
 
@@ -47,7 +49,19 @@ bool try_open(const WindowDesc& desc, bool es, SDL_Window*& window, SDL_GLContex
     return true;
 }
 
+// "OpenGL ES 3.0" or "OpenGL 4.5 core" from what epoxy reads off the current context.
+std::string describe_context(GlFlavor flavor) {
+    const int v = epoxy_gl_version();
+    const std::string number = std::to_string(v / 10) + "." + std::to_string(v % 10);
+    return flavor == GlFlavor::Es30 ? "OpenGL ES " + number : "OpenGL " + number + " core";
+}
+
 }  // namespace
+
+bool Window::es_requested_by_environment() {
+    const char* v = std::getenv("PS_GLES");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
 
 float Window::display_dpi(int display_index) {
     float ddpi = 0, hdpi = 0, vdpi = 0;
@@ -72,10 +86,11 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::string why_core, why_es;
-    bool es = false;
-    if (!try_open(desc, false, window, context, why_core)) {
-        es = true;
-        if (!try_open(desc, true, window, context, why_es)) {
+    const bool es_first = desc.prefer_es || es_requested_by_environment();
+    bool es = es_first;
+    if (!try_open(desc, es, window, context, es ? why_es : why_core)) {
+        es = !es;
+        if (!try_open(desc, es, window, context, es ? why_es : why_core)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return fail("GL 3.3 core: " + why_core + "; GLES 3.0: " + why_es);
         }
@@ -92,14 +107,17 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
     if (!es && w->flavor_ == GlFlavor::Desktop33 && epoxy_gl_version() < 33)
         return fail("the driver gives GL " + std::to_string(epoxy_gl_version()) + ", 3.3 needed");
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     w->gl_version_ = version ? version : "?";
     const char* driver = SDL_GetCurrentVideoDriver();
     w->video_driver_ = driver ? driver : "";
+    w->context_name_ = describe_context(w->flavor_);
     int display = SDL_GetWindowDisplayIndex(window);
     w->dpi_ = display_dpi(display < 0 ? 0 : display);
     w->refresh_size();
-    pf::log("window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + ", " +
-            w->gl_version_);
+    pf::log("window: " + w->context_name_ + " context (" + (renderer ? renderer : "?") + "), " +
+            std::to_string(w->width_) + "x" + std::to_string(w->height_) + ", " + w->gl_version_ +
+            (es_first ? ", ES asked first" : ""));
     return w;
 }
 

@@ -100,7 +100,7 @@ TEST_F(ContentTest, TemplateFieldsReferencesAndAssetsLoad) {
     LoadContext ctx("test");
     auto t = load_template("templates/walker", ctx);
     ASSERT_TRUE(t) << (ctx.errors().empty() ? "" : ctx.errors()[0].text());
-    Object* o = instantiate(world(), *t, {.position = glm::vec3(5, 0, 0)});
+    Object* o = instantiate(world(), *t, {.position = glm::vec3(5, 0, 0), .rotation = {}});
     ASSERT_NE(o, nullptr);
     auto* w = o->get_component<Walker>();
     EXPECT_FLOAT_EQ(w->speed, 2.5f);

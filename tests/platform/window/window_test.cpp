@@ -52,6 +52,22 @@ TEST(Window, OpensAGlContextWithAPortraitDefault) {
     EXPECT_FALSE(r->is_null());
 }
 
+TEST(Window, AskedForEsFirstItOpensEsAndTheLogNamesTheContext) {
+    pf::LogCapture cap;
+    pf::WindowDesc d;
+    d.width = 64;
+    d.height = 64;
+    d.hidden = true;
+    d.prefer_es = true;
+    std::string error;
+    auto win = pf::Window::create(d, &error);
+    ASSERT_TRUE(win) << error;
+    EXPECT_EQ(win->flavor(), pf::GlFlavor::Es30);
+    EXPECT_EQ(win->context_name().rfind("OpenGL ES 3.", 0), 0u) << win->context_name();
+    EXPECT_TRUE(cap.contains("window: " + win->context_name() + " context (")) << win->gl_version();
+    EXPECT_FALSE(pf::render::make_renderer(true)->is_null());
+}
+
 TEST(Window, MouseIsOnePointerWithOriginBottomLeft) {
     auto win = open_window();
     ASSERT_TRUE(win);
