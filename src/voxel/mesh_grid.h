@@ -1,8 +1,11 @@
-// Snapshot of a voxel grid prepared for greedy meshing: occupancy as 64-bit rows along each axis,
-// the colours of the surface cells only, the occupied bounding box and the count of visible faces.
-// Taken on the calling thread from the live grid in one pass, then read-only, so any number of
-// worker jobs may mesh planes of it at once (each with its own scratch). Storage is kept between
-// snapshots of one owner, so taking a snapshot of a model no larger than before allocates nothing.
+// Snapshot of a voxel grid prepared for greedy meshing: occupancy as 64-bit rows along each axis
+// (copied from the grid's occupancy bits), the colours, the occupied bounding box and the count
+// of visible faces. Colours come in one of three forms: one colour for the whole grid (known
+// from the grid, nothing copied), the grid's colour keys copied as they stand (every colour
+// whole 255ths), or the float colours of the surface cells (grids holding any other colour).
+// Taken on the calling thread from the live grid, then read-only, so any number of worker jobs
+// may mesh planes of it at once (each with its own scratch). Storage is kept between snapshots
+// of one owner, so taking a snapshot of a model no larger than before allocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -43,7 +46,9 @@ public:
     // Visible cell faces of the grid: no grid meshes into more quads than this.
     std::size_t ExposedFaces() const { return exposed_; }
     // Colour of a quad's colour slot.
-    const glm::vec4& Color(std::uint32_t slot) const { return colors_[slot]; }
+    glm::vec4 Color(std::uint32_t slot) const {
+        return keyRows_ ? VoxelBlocks::ColorOfKey(slot) : colors_[slot];
+    }
 
     // Emits every merged quad of the plane between slice s and s + 1 along `axis` through
     // emit(i, j, width, height, colourSlot, plane, axis, normal) (the PackedQuad fields), rows
@@ -70,10 +75,11 @@ private:
         std::size_t faces = 0;
     };
     // Occupancy of layer z into `rows`; with `slab`, also its box and x-row union.
-    void ScanLayer(const Voxel* blocks, int z, std::uint64_t* rows, Slab* slab) const;
-    void SurfaceLayer(const Voxel* blocks, int z, const std::uint64_t* below,
+    void ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows, Slab* slab) const;
+    // Faces of layer z; with float colours also its surface cells and their colours.
+    void SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_t* below,
                       const std::uint64_t* above, Slab& slab);
-    void TakeSlab(const Voxel* blocks, Slab& slab);
+    void TakeSlab(const VoxelBlocks& blocks, Slab& slab);
     // Colour slot of the active cell (x, y, z); only valid for cells with a visible face.
     std::uint32_t SlotAt(int x, int y, int z) const;
     std::uint32_t SlotOnPlane(int axis, int plane, int i, int j) const;
@@ -86,6 +92,12 @@ private:
     template <class Emit>
     void MergeMaskKeyed(int axis, int s, int cellPlane, int normal, int rowFrom, int rowTo,
                         std::uint64_t* mask, std::uint64_t* work, Emit& emit) const;
+    // Merge on the copied colour keys (keyRows_): each mask row's keys are gathered once, then
+    // compared with their right and upper neighbours without branches; the colour slot of a
+    // quad is its key.
+    template <bool kSingleWord, class Emit>
+    void MergeMaskKeyRows(int axis, int s, int cellPlane, int normal, int rowFrom, int rowTo,
+                          std::uint64_t* mask, std::uint64_t* work, Emit& emit) const;
 
     glm::ivec3 size_{0, 0, 0};
     int words_[3] = {0, 0, 0};  // words per bit row of the layout of each axis (along axis u)
@@ -101,6 +113,11 @@ private:
     // approximately equal exactly when their 8-bit keys are, so equality is transitive.
     bool keyed_ = false;
     std::vector<std::uint32_t> keys_;  // per colour slot, when keyed_
+    // The grid's colour keys in its own cell order, when every colour is whole 255ths and the
+    // grid has more than one (slots are then keys).
+    bool keyRows_ = false;
+    ScratchArray<std::uint32_t> cellKeys_;
+    bool floatColors_ = false;  // colours_ holds the surface cells' float colours
     std::size_t exposed_ = 0;
     glm::ivec3 lo_{0, 0, 0}, hi_{0, 0, 0};  // occupied cells lie in [lo, hi) on each axis
     std::size_t scratch_words_ = 0;

@@ -178,11 +178,17 @@ TEST(MeshBuilders, MatchReferenceOnEveryCubeSizeAndRandomSeeds) {
 TEST(MeshBuilders, ColourEqualityIsApproximateAndNeverMatchesNaN) {
     // Colours 1e-6 apart merge; NaN colours never merge, not even with themselves.
     auto grid = fixtures::Make({6, 4, 3}, Shape::Solid, Coloring::One);
-    for (std::size_t i = 0; i < grid.Blocks.size(); ++i) grid.Blocks[i].color.r += (i % 2) * 1e-6f;
+    for (std::size_t i = 0; i < grid.Blocks.size(); ++i) {
+        glm::vec4 c = grid.Blocks[i].color;
+        c.r += (i % 2) * 1e-6f;
+        grid.Blocks[i].color = c;
+    }
     ExpectAllBuildersMatch(grid, "near colours");
     EXPECT_EQ(reference::GreedyMesh(grid).size(), 6u);
 
-    grid.Blocks[grid.Index(0, 0, 0)].color.g = std::numeric_limits<float>::quiet_NaN();
+    glm::vec4 nan = grid.Blocks[grid.Index(0, 0, 0)].color;
+    nan.g = std::numeric_limits<float>::quiet_NaN();
+    grid.Blocks[grid.Index(0, 0, 0)].color = nan;
     grid.Blocks[grid.Index(5, 3, 2)].color = glm::vec4(std::numeric_limits<float>::infinity());
     ExpectAllBuildersMatch(grid, "NaN and infinite colours");
 }

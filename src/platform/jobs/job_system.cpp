@@ -54,8 +54,10 @@ public:
 
     // Queues the pieces now, or parks them on `dep` until it is done.
     void launch(std::vector<Task> pieces, const std::shared_ptr<JobState>& dep) {
+        int workers = 0;
         {
             std::lock_guard lock(mutex_);
+            workers = count_;
             start_workers_locked();
             ++outstanding_;
             if (dep && !dep->done.load()) {
@@ -64,7 +66,7 @@ public:
             }
             for (auto& p : pieces) queue_.push_back(std::move(p));
         }
-        work_cv_.notify_all();
+        wake_workers(pieces.size(), workers);
         done_cv_.notify_all();  // threads helping inside complete() may take the new work
     }
 
@@ -150,17 +152,29 @@ private:
 
     void finish_piece(const std::shared_ptr<JobState>& state) {
         if (state->remaining.fetch_sub(1) != 1) return;
-        bool released = false;
+        std::size_t released = 0;
+        int workers = 0;
         {
             std::lock_guard lock(mutex_);
+            workers = count_;
             state->done.store(true);
             --outstanding_;
             for (auto& p : state->waiting) queue_.push_back(std::move(p));
-            released = !state->waiting.empty();
+            released = state->waiting.size();
             state->waiting.clear();
         }
-        if (released) work_cv_.notify_all();
+        if (released) wake_workers(released, workers);
         done_cv_.notify_all();
+    }
+
+    // One worker per queued piece: waking the whole pool for a one-piece job costs every
+    // sleeping worker a trip through the lock for nothing.
+    void wake_workers(std::size_t pieces, int workers) {
+        if (pieces >= static_cast<std::size_t>(std::max(workers, 1))) {
+            work_cv_.notify_all();
+            return;
+        }
+        for (std::size_t k = 0; k < pieces; ++k) work_cv_.notify_one();
     }
 
     std::mutex mutex_;
