@@ -57,6 +57,7 @@ struct MeshBuildState {
     int lanes = 0;
 
     VoxelMesh mesh;                   // filled by the build (arrays of a recycled mesh reused)
+    std::size_t uvsKept = 0;          // leading quads whose uvs a recycled mesh already holds
     bool hasMesh = false;             // the build finished with a mesh
     std::atomic<bool> failed{false};  // a list or the mesh arrays could not grow
     std::string error;                // why, logged by the owner

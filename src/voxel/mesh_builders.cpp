@@ -21,10 +21,11 @@ namespace {
 // (a few tens of microseconds) costs the caller about what waking the workers would.
 constexpr std::size_t kInlineFaces = 8192;
 
-// Writes the four vertices, colours and uvs and the six indices of one quad, vertex base b.
+// Writes the four vertices and colours and the six indices of one quad, vertex base b (the uvs
+// are written by WriteUvs).
 template <int d>
 inline void WriteQuad(const PackedQuad& q, const glm::vec4& color, std::uint32_t b, glm::vec3* v,
-                      std::uint32_t* t, glm::vec2* uv, glm::vec4* c) {
+                      std::uint32_t* t, glm::vec4* c) {
     constexpr int u = (d + 1) % 3, w = (d + 2) % 3;
     glm::vec3 bl;
     bl[u] = static_cast<float>(q.i) - 0.5f;
@@ -47,10 +48,16 @@ inline void WriteQuad(const PackedQuad& q, const glm::vec4& color, std::uint32_t
     t[4] = b + n + 1;
     t[5] = b - n + 1;
     c[0] = c[1] = c[2] = c[3] = color;
-    uv[0] = {0.0f, 0.0f};
-    uv[1] = {0.0f, 1.0f};
-    uv[2] = {1.0f, 0.0f};
-    uv[3] = {1.0f, 1.0f};
+}
+
+// The uvs of `quads` quads: the same four for every quad.
+inline void WriteUvs(glm::vec2* uv, std::size_t quads) {
+    for (std::size_t k = 0; k < quads; ++k, uv += 4) {
+        uv[0] = {0.0f, 0.0f};
+        uv[1] = {0.0f, 1.0f};
+        uv[2] = {1.0f, 0.0f};
+        uv[3] = {1.0f, 1.0f};
+    }
 }
 
 // A loop over [0, count) shared by the calling thread and whichever workers come free while it
@@ -161,6 +168,8 @@ void MeshBuildState::SizeMesh() {
     if (failed.load(std::memory_order_relaxed)) return;
     try {
         // Arrays of a recycled mesh shrink without being touched and grow only by the tail.
+        // Every quad's uvs are the same, so those a recycled mesh holds already stay.
+        uvsKept = std::min({uvsKept, mesh.uvs.size() / 4, total});
         mesh.vertices.resize(4 * total);
         mesh.colors.resize(4 * total);
         mesh.uvs.resize(4 * total);
@@ -175,7 +184,11 @@ void MeshBuildState::FillChunk(int chunk) {
     const std::size_t first = chunkOffset[chunk];
     glm::vec3* v = mesh.vertices.data() + 4 * first;
     glm::vec4* c = mesh.colors.data() + 4 * first;
-    glm::vec2* uv = mesh.uvs.data() + 4 * first;
+    const std::size_t count = chunkQuads[chunk].size();
+    if (first + count > uvsKept) {
+        const std::size_t from = std::max(first, uvsKept);
+        WriteUvs(mesh.uvs.data() + 4 * from, first + count - from);
+    }
     std::uint32_t* t = mesh.triangles.data() + 6 * first;
     auto b = static_cast<std::uint32_t>(4 * first);
     glm::vec3 lo(0.0f), hi(0.0f);
@@ -184,13 +197,13 @@ void MeshBuildState::FillChunk(int chunk) {
         const glm::vec4& color = grid.Color(q.color);
         switch (q.axis) {
             case 0:
-                WriteQuad<0>(q, color, b, v, t, uv, c);
+                WriteQuad<0>(q, color, b, v, t, c);
                 break;
             case 1:
-                WriteQuad<1>(q, color, b, v, t, uv, c);
+                WriteQuad<1>(q, color, b, v, t, c);
                 break;
             default:
-                WriteQuad<2>(q, color, b, v, t, uv, c);
+                WriteQuad<2>(q, color, b, v, t, c);
                 break;
         }
         // Bottom-left is each quad's lowest corner and top-right its highest.
@@ -198,7 +211,6 @@ void MeshBuildState::FillChunk(int chunk) {
         hi = v == start ? v[3] : glm::max(hi, v[3]);
         v += 4;
         c += 4;
-        uv += 4;
         t += 6;
         b += 4;
     }
@@ -313,7 +325,12 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
         pf::log_error("ERROR BUILDING MESH! \nOut of memory while preparing the build");
         return;
     }
-    if (spare_.vertices.capacity() > 0) st.mesh = std::move(spare_);
+    // A recycled mesh comes from a finished build: its uvs hold the pattern every quad has.
+    st.uvsKept = 0;
+    if (spare_.vertices.capacity() > 0) {
+        st.mesh = std::move(spare_);
+        st.uvsKept = st.mesh.uvs.size() / 4;
+    }
     spare_ = VoxelMesh();
     auto control = std::make_shared<MeshBuildControl>();
     control->chunkCount = chunks;

@@ -103,7 +103,6 @@ void MeshGrid::Release() {
     keyed_ = false;
     keyRows_ = false;
     floatColors_ = false;
-    cellKeys_.Release();
     colors_ = {};
     size_ = lo_ = hi_ = glm::ivec3(0);
     exposed_ = 0;
@@ -160,6 +159,9 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
     std::uint64_t* surface = surface_.data();
     std::uint32_t* base = surface_base_.data();
     std::vector<glm::vec4>& colors = slab.colors;
+    std::vector<std::uint32_t>& keys = slab.keys;
+    const std::uint32_t* cellKeys = blocks.Keys();
+    const bool slots = floatColors_ || keyRows_;
     std::size_t faces = 0;
     for (int y = 0; y < Y; ++y) {
         const std::size_t r = static_cast<std::size_t>(z) * Y + y;
@@ -172,10 +174,11 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
         const std::size_t cells = r * X;
         for (int w = 0; w < Wx; ++w) {
             const std::size_t k = r * Wx + w;
-            if (floatColors_) base[k] = static_cast<std::uint32_t>(colors.size());
+            if (slots)
+                base[k] = static_cast<std::uint32_t>(floatColors_ ? colors.size() : keys.size());
             const std::uint64_t occ = row[w];
             if (occ == 0) {
-                if (floatColors_) surface[k] = 0;
+                if (slots) surface[k] = 0;
                 continue;
             }
             const std::uint64_t left = (occ << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
@@ -185,13 +188,17 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
             faces += std::popcount(occ & ~left) + std::popcount(occ & ~right) +
                      std::popcount(occ & ~a) + std::popcount(occ & ~b) + std::popcount(occ & ~c) +
                      std::popcount(occ & ~d);
-            if (!floatColors_) continue;
+            if (!slots) continue;
             std::uint64_t surf = occ & ~(left & right & a & b & c & d);
             surface[k] = surf;
             const std::size_t cell = cells + static_cast<std::size_t>(w) * 64;
-            while (surf) {
-                colors.push_back(blocks.Color(cell + static_cast<std::size_t>(std::countr_zero(surf))));
-                surf &= surf - 1;
+            if (keyRows_) {
+                for (; surf; surf &= surf - 1)
+                    keys.push_back(cellKeys[cell + static_cast<std::size_t>(std::countr_zero(surf))]);
+            } else {
+                for (; surf; surf &= surf - 1)
+                    colors.push_back(
+                        blocks.Color(cell + static_cast<std::size_t>(std::countr_zero(surf))));
             }
         }
     }
@@ -201,15 +208,11 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
 void MeshGrid::TakeSlab(const VoxelBlocks& blocks, Slab& slab) {
     const int X = size_.x, Y = size_.y, Z = size_.z, Wx = words_[2];
     const std::size_t layerWords = static_cast<std::size_t>(Y) * Wx;
-    if (keyRows_) {
-        const std::size_t layer = static_cast<std::size_t>(X) * Y;
-        std::memcpy(cellKeys_.data() + layer * slab.z0, blocks.Keys() + layer * slab.z0,
-                    layer * static_cast<std::size_t>(slab.z1 - slab.z0) * sizeof(std::uint32_t));
-    }
     slab.lo = size_;
     slab.hi = glm::ivec3(0);
     slab.faces = 0;
     slab.colors.clear();
+    slab.keys.clear();
     slab.xUnion.assign(Wx, 0);
     // The layers just outside the slab, for the surface test of its first and last layers;
     // their own slabs scan them for themselves.
@@ -269,11 +272,10 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     const bool oneColor = grid.Blocks.OneColor(&oneKey);
     floatColors_ = !oneColor && grid.Blocks.HasExactColors();
     keyRows_ = !oneColor && !floatColors_;
-    if (floatColors_) {
+    if (floatColors_ || keyRows_) {
         surface_.Ensure(rowsX * Wx);
         surface_base_.Ensure(rowsX * Wx);
     }
-    if (keyRows_) cellKeys_.Ensure(rowsX * X);
     // Per plane: the two masks, then right- and up-equality bits and a colour slot per cell.
     for (int d = 0; d < 3; ++d) {
         const std::size_t V = static_cast<std::size_t>(size_[(d + 2) % 3]);
@@ -294,6 +296,10 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     }
     if (slabCount == 1) {
         // A first guess at the surface cells (the shell of the box) spares most regrowth.
+        const std::size_t shell = 2 * (static_cast<std::size_t>(X) * Y +
+                                       static_cast<std::size_t>(Y) * Z +
+                                       static_cast<std::size_t>(Z) * X);
+        if (keyRows_) slabs_[0].keys.reserve(shell);
         if (floatColors_)
             slabs_[0].colors.reserve(2 * (static_cast<std::size_t>(X) * Y +
                                       static_cast<std::size_t>(Y) * Z +
@@ -313,11 +319,16 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     // Slab results in z order: colour slots numbered across slabs, one box.
     std::vector<std::uint64_t>& xu = x_union_;
     xu.assign(Wx, 0);
-    if (!floatColors_) {
-        colors_.clear();
-    } else if (slabCount == 1) {
-        std::swap(colors_, slabs_[0].colors);  // both keep their capacity
-    } else {
+    colors_.clear();
+    if (keyRows_ && slabCount == 1) {
+        std::swap(keys_, slabs_[0].keys);  // both keep their capacity
+    } else if (keyRows_) {
+        std::size_t total = 0;
+        for (int k = 0; k < slabCount; ++k) total += slabs_[k].keys.size();
+        keys_.resize(total);
+    } else if (floatColors_ && slabCount == 1) {
+        std::swap(colors_, slabs_[0].colors);
+    } else if (floatColors_) {
         std::size_t total = 0;
         for (int k = 0; k < slabCount; ++k) total += slabs_[k].colors.size();
         colors_.resize(total);
@@ -331,16 +342,19 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
         hi_.y = std::max(hi_.y, sl.hi.y);
         hi_.z = std::max(hi_.z, sl.hi.z);
         for (int w = 0; w < Wx; ++w) xu[w] |= sl.xUnion[w];
-        if (slabCount == 1 || !floatColors_) continue;
+        if (slabCount == 1 || !(floatColors_ || keyRows_)) continue;
         if (!sl.colors.empty())
             std::memcpy(colors_.data() + offset, sl.colors.data(),
                         sl.colors.size() * sizeof(glm::vec4));
+        if (!sl.keys.empty())
+            std::memcpy(keys_.data() + offset, sl.keys.data(),
+                        sl.keys.size() * sizeof(std::uint32_t));
         if (offset) {
             std::uint32_t* base = surface_base_.data() + static_cast<std::size_t>(sl.z0) * Y * Wx;
             const std::size_t words = static_cast<std::size_t>(sl.z1 - sl.z0) * Y * Wx;
             for (std::size_t i = 0; i < words; ++i) base[i] += static_cast<std::uint32_t>(offset);
         }
-        offset += sl.colors.size();
+        offset += keyRows_ ? sl.keys.size() : sl.colors.size();
     }
 
     if (exposed_ == 0) {

@@ -72,6 +72,7 @@ private:
         std::vector<std::uint64_t> xUnion;
         std::vector<std::uint64_t> edge;  // occupancy of the layers just outside the slab
         std::vector<glm::vec4> colors;
+        std::vector<std::uint32_t> keys;
         std::size_t faces = 0;
     };
     // Occupancy of layer z into `rows`; with `slab`, also its box and x-row union.
@@ -92,9 +93,9 @@ private:
     template <class Emit>
     void MergeMaskKeyed(int axis, int s, int cellPlane, int normal, int rowFrom, int rowTo,
                         std::uint64_t* mask, std::uint64_t* work, Emit& emit) const;
-    // Merge on the copied colour keys (keyRows_): each mask row's keys are gathered once, then
-    // compared with their right and upper neighbours without branches; the colour slot of a
-    // quad is its key.
+    // Merge on colour keys (keyRows_): each mask row's keys are gathered once, then compared
+    // with their right and upper neighbours without branches; the colour slot of a quad is its
+    // key.
     template <bool kSingleWord, class Emit>
     void MergeMaskKeyRows(int axis, int s, int cellPlane, int normal, int rowFrom, int rowTo,
                           std::uint64_t* mask, std::uint64_t* work, Emit& emit) const;
@@ -112,11 +113,10 @@ private:
     // Every surface colour is a whole number of 255ths per channel: two colours are then
     // approximately equal exactly when their 8-bit keys are, so equality is transitive.
     bool keyed_ = false;
-    std::vector<std::uint32_t> keys_;  // per colour slot, when keyed_
-    // The grid's colour keys in its own cell order, when every colour is whole 255ths and the
-    // grid has more than one (slots are then keys).
+    std::vector<std::uint32_t> keys_;  // per colour slot, when keyed_ or keyRows_
+    // Every colour of the grid is whole 255ths and there is more than one: keys_ holds the
+    // surface cells' colour keys and a quad's colour slot is its key.
     bool keyRows_ = false;
-    ScratchArray<std::uint32_t> cellKeys_;
     bool floatColors_ = false;  // colours_ holds the surface cells' float colours
     std::size_t exposed_ = 0;
     glm::ivec3 lo_{0, 0, 0}, hi_{0, 0, 0};  // occupied cells lie in [lo, hi) on each axis

@@ -225,23 +225,8 @@ void MeshGrid::MergeMaskKeyRows(int d, int s, int cellPlane, int normal, int row
                                 std::uint64_t* mask, std::uint64_t* work, Emit& emit) const {
     const int U = size_[(d + 1) % 3], V = size_[(d + 2) % 3];
     const int Wu = kSingleWord ? 1 : words_[d];
-    // Key of cell (i, j) of the plane: keys[i * sU + j * sV].
-    const std::size_t X = static_cast<std::size_t>(size_.x);
-    const std::size_t XY = X * static_cast<std::size_t>(size_.y);
-    const std::size_t p = static_cast<std::size_t>(cellPlane);
-    std::size_t base = 0, sU = 1, sV = 1;
-    switch (d) {
-        case 0:
-            base = p, sU = X, sV = XY;
-            break;
-        case 1:
-            base = X * p, sU = XY, sV = 1;
-            break;
-        default:
-            base = XY * p, sU = 1, sV = X;
-            break;
-    }
-    const std::uint32_t* keys = cellKeys_.data() + base;
+    const std::uint32_t* keys = keys_.data();
+    const auto keyAt = [&](int i, int j) { return keys[SlotOnPlane(d, cellPlane, i, j)]; };
     const std::size_t rowWords = static_cast<std::size_t>(V) * Wu;
     std::uint64_t* right = work;          // bit i of row j: cells i and i + 1 match
     std::uint64_t* up = work + rowWords;  // bit i of row j: cells (i, j) and (i, j + 1) match
@@ -257,10 +242,9 @@ void MeshGrid::MergeMaskKeyRows(int d, int s, int cellPlane, int normal, int row
             right[j] = 0;
             up[j] = 0;
             if (row == 0) continue;
-            const std::uint32_t* kj = keys + static_cast<std::size_t>(j) * sV;
             for (std::uint64_t b = row; b; b &= b - 1) {
                 const int i = std::countr_zero(b);
-                cur[i] = kj[static_cast<std::size_t>(i) * sU];
+                cur[i] = keyAt(i, j);
             }
             right[j] = bits::EqualKeys(cur, cur + 1, groups) & row & (row >> 1);
             if (j > rowFrom && mask[j - 1])
@@ -283,9 +267,7 @@ void MeshGrid::MergeMaskKeyRows(int d, int s, int cellPlane, int normal, int row
                     mask[j + height] &= ~m;
                     ++height;
                 }
-                emit(i, j, width, height,
-                     keys[static_cast<std::size_t>(j) * sV + static_cast<std::size_t>(i) * sU],
-                     s + 1, d, normal);
+                emit(i, j, width, height, keyAt(i, j), s + 1, d, normal);
             }
             mask[j] = 0;
         }
@@ -298,11 +280,10 @@ void MeshGrid::MergeMaskKeyRows(int d, int s, int cellPlane, int normal, int row
             const std::uint64_t* below = j > rowFrom ? row - Wu : nullptr;
             std::uint64_t* r = right + static_cast<std::size_t>(j) * Wu;
             std::uint64_t* ub = below ? up + static_cast<std::size_t>(j - 1) * Wu : nullptr;
-            const std::uint32_t* kj = keys + static_cast<std::size_t>(j) * sV;
             for (int w = 0; w < Wu; ++w)
                 for (std::uint64_t b = row[w]; b; b &= b - 1) {
                     const int i = w * 64 + std::countr_zero(b);
-                    bits::PutU32(cur, i, kj[static_cast<std::size_t>(i) * sU]);
+                    bits::PutU32(cur, i, keyAt(i, j));
                 }
             for (int w = 0; w < Wu; ++w) {
                 const std::uint64_t nextBits = (row[w] >> 1) | (w + 1 < Wu ? row[w + 1] << 63 : 0);
@@ -343,9 +324,7 @@ void MeshGrid::MergeMaskKeyRows(int d, int s, int cellPlane, int normal, int row
                         if (!bits::AllSet(next, i, width) || !bits::AllSet(ub, i, width)) break;
                         bits::Clear(next, i, width);
                     }
-                    emit(i, j, width, height,
-                         keys[static_cast<std::size_t>(j) * sV + static_cast<std::size_t>(i) * sU],
-                         s + 1, d, normal);
+                    emit(i, j, width, height, keyAt(i, j), s + 1, d, normal);
                 }
             }
         }

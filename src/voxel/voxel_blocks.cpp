@@ -42,8 +42,10 @@ void VoxelBlocks::assign(std::size_t count, const Voxel& v) {
     exact_bits_.clear();
     exact_.clear();
     exact_count_ = 0;
-    any_ = mixed_ = false;
-    one_key_ = 0;
+    slot_key_[0] = slot_key_[1] = 0;
+    slot_count_[0] = slot_count_[1] = 0;
+    overflow_ = false;
+    exact_active_ = 0;
     std::uint32_t key = 0;
     const bool keyed = KeyOf(v.color, &key);
     keys_.assign(count, keyed ? key : 0u);
@@ -59,7 +61,12 @@ void VoxelBlocks::assign(std::size_t count, const Voxel& v) {
     if (v.active && count) {
         for (std::size_t w = 0; w < words; ++w) bits_[w] = ~0ull;
         if (count % 64) bits_[words - 1] = (1ull << (count % 64)) - 1;
-        NoteActiveColor(0);
+        if (keyed) {
+            slot_key_[0] = key;
+            slot_count_[0] = count;
+        } else {
+            exact_active_ = count;
+        }
     }
 }
 
@@ -70,6 +77,8 @@ void VoxelBlocks::DropExact(std::size_t i) {
 }
 
 void VoxelBlocks::SetColor(std::size_t i, const glm::vec4& c) {
+    const bool active = Active(i);
+    if (active) CountOut(i);
     std::uint32_t key = 0;
     if (KeyOf(c, &key)) {
         if (exact_count_ != 0) DropExact(i);
@@ -86,5 +95,5 @@ void VoxelBlocks::SetColor(std::size_t i, const glm::vec4& c) {
         exact_[i] = c;
         keys_[i] = 0;
     }
-    if (Active(i)) NoteActiveColor(i);
+    if (active) CountIn(i);
 }

@@ -126,11 +126,14 @@ public:
     }
     void SetActive(std::size_t i, bool on) {
         const std::uint64_t bit = 1ull << (i & 63);
+        std::uint64_t& word = bits_[i >> 6];
+        if (on == ((word & bit) != 0)) return;
         if (on) {
-            bits_[i >> 6] |= bit;
-            NoteActiveColor(i);
+            word |= bit;
+            CountIn(i);
         } else {
-            bits_[i >> 6] &= ~bit;
+            CountOut(i);
+            word &= ~bit;
         }
     }
     void SetColor(std::size_t i, const glm::vec4& c);
@@ -140,11 +143,14 @@ public:
     }
     // Makes cell i active with the colour of `key` (see KeyOf): the loaders' path, no floats.
     void SetActiveKey(std::size_t i, std::uint32_t key) {
+        const std::uint64_t bit = 1ull << (i & 63);
+        std::uint64_t& word = bits_[i >> 6];
+        if (word & bit) CountOut(i);
         if (exact_count_ != 0) [[unlikely]]
             DropExact(i);
         keys_[i] = key;
-        bits_[i >> 6] |= 1ull << (i & 63);
-        NoteKey(key);
+        word |= bit;
+        CountIn(i);
     }
 
     // Occupancy words (bit i of word i / 64 is cell i), followed by one zero word, so that any
@@ -155,12 +161,15 @@ public:
     // Some cell holds a colour that keys cannot carry (not whole 255ths, or not finite).
     bool HasExactColors() const { return exact_count_ != 0; }
     bool IsExact(std::size_t i) const { return (exact_bits_[i >> 6] >> (i & 63)) & 1u; }
-    // True when every active cell is known to carry the same key colour, given in *key. Tracked
-    // on writes, so a grid that has held two colours on active cells reads false from then on
-    // (until it is assigned afresh); a grid with no active cell reads true.
+    // True when every active cell carries the same key colour, given in *key (a grid with no
+    // active cell reads true). Counted on writes for up to two colours at a time, so a grid
+    // whose active cells have once held three colours at once reads false from then on (until
+    // it is assigned afresh).
     bool OneColor(std::uint32_t* key) const {
-        *key = one_key_;
-        return !mixed_;
+        if (overflow_ || exact_active_ != 0 || (slot_count_[0] != 0 && slot_count_[1] != 0))
+            return false;
+        *key = slot_count_[1] != 0 ? slot_key_[1] : slot_key_[0];
+        return true;
     }
 
     // The key of a colour made of whole 255ths in 0-1 per channel (bit-exact: k / 255.0f):
@@ -180,19 +189,39 @@ public:
     }
 
 private:
-    void NoteKey(std::uint32_t key) {
-        if (!any_) {
-            any_ = true;
-            one_key_ = key;
-        } else if (key != one_key_) {
-            mixed_ = true;
+    // Cell i (active) is counted with its colour's slot, or leaves it.
+    void CountIn(std::size_t i) {
+        if (exact_count_ != 0 && IsExact(i)) [[unlikely]] {
+            ++exact_active_;
+            return;
+        }
+        if (overflow_) return;
+        const std::uint32_t k = keys_[i];
+        if (slot_count_[0] != 0 && slot_key_[0] == k) {
+            ++slot_count_[0];
+        } else if (slot_count_[1] != 0 && slot_key_[1] == k) {
+            ++slot_count_[1];
+        } else if (slot_count_[0] == 0) {
+            slot_key_[0] = k;
+            slot_count_[0] = 1;
+        } else if (slot_count_[1] == 0) {
+            slot_key_[1] = k;
+            slot_count_[1] = 1;
+        } else {
+            overflow_ = true;
         }
     }
-    void NoteActiveColor(std::size_t i) {
-        if (exact_count_ != 0 && IsExact(i)) [[unlikely]]
-            mixed_ = true;
-        else
-            NoteKey(keys_[i]);
+    void CountOut(std::size_t i) {
+        if (exact_count_ != 0 && IsExact(i)) [[unlikely]] {
+            --exact_active_;
+            return;
+        }
+        if (overflow_) return;
+        const std::uint32_t k = keys_[i];
+        if (slot_count_[0] != 0 && slot_key_[0] == k)
+            --slot_count_[0];
+        else if (slot_count_[1] != 0 && slot_key_[1] == k)
+            --slot_count_[1];
     }
     void DropExact(std::size_t i);
 
@@ -203,7 +232,9 @@ private:
     std::vector<std::uint64_t> exact_bits_;
     std::vector<glm::vec4> exact_;
     std::size_t exact_count_ = 0;
-    std::uint32_t one_key_ = 0;
-    bool any_ = false;    // some active cell's colour has been noted
-    bool mixed_ = false;  // active cells have held two colours (or an exact one)
+    // Active cells per colour key, for two keys at a time; past that only "more than two".
+    std::uint32_t slot_key_[2] = {0, 0};
+    std::size_t slot_count_[2] = {0, 0};
+    bool overflow_ = false;
+    std::size_t exact_active_ = 0;  // active cells with an exact colour
 };
