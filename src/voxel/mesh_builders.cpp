@@ -24,8 +24,8 @@ constexpr std::size_t kInlineFaces = 8192;
 // Writes the four vertices and colours and the six indices of one quad, vertex base b (the uvs
 // are written by WriteUvs).
 template <int d>
-inline void WriteQuad(const PackedQuad& q, const glm::vec4& color, std::uint32_t b, glm::vec3* v,
-                      std::uint32_t* t, glm::vec4* c) {
+inline void WriteQuad(const PackedQuad& q, MeshColor color, std::uint32_t b, glm::vec3* v,
+                      std::uint32_t* t, MeshColor* c) {
     constexpr int u = (d + 1) % 3, w = (d + 2) % 3;
     glm::vec3 bl;
     bl[u] = static_cast<float>(q.i) - 0.5f;
@@ -183,7 +183,7 @@ void MeshBuildState::FillChunk(int chunk) {
     if (failed.load(std::memory_order_relaxed)) return;
     const std::size_t first = chunkOffset[chunk];
     glm::vec3* v = mesh.vertices.data() + 4 * first;
-    glm::vec4* c = mesh.colors.data() + 4 * first;
+    MeshColor* c = mesh.colors.data() + 4 * first;
     const std::size_t count = chunkQuads[chunk].size();
     if (first + count > uvsKept) {
         const std::size_t from = std::max(first, uvsKept);
@@ -194,7 +194,7 @@ void MeshBuildState::FillChunk(int chunk) {
     glm::vec3 lo(0.0f), hi(0.0f);
     const glm::vec3* start = v;
     for (const PackedQuad& q : chunkQuads[chunk]) {
-        const glm::vec4& color = grid.Color(q.color);
+        const MeshColor color = grid.MeshColorOf(q.color);
         switch (q.axis) {
             case 0:
                 WriteQuad<0>(q, color, b, v, t, c);

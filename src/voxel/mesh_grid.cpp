@@ -369,13 +369,17 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     keyed_ = false;
     if (!floatColors_) {
         uniform_ = oneColor;
-        if (oneColor) colors_.assign(1, VoxelBlocks::ColorOfKey(oneKey));  // slot 0
+        if (oneColor) {
+            colors_.assign(1, VoxelBlocks::ColorOfKey(oneKey));  // slot 0
+            uniform_color_ = ToMeshColor(colors_[0]);
+        }
         return true;
     }
     const glm::vec4 first = colors_[0];
     uniform_ = ColorsEqual(first, first);  // NaN or infinite colours never merge
     for (std::size_t i = 1; i < colors_.size() && uniform_; ++i)
         uniform_ = std::memcmp(&colors_[i], &first, sizeof first) == 0;
+    if (uniform_) uniform_color_ = ToMeshColor(first);
     keyed_ = false;
     if (!uniform_) {
         static const auto kLattice = [] {

@@ -19,6 +19,7 @@
 #include "voxel/mesh_scratch.h"
 #include "voxel/temp_block.h"
 #include "voxel/voxel_data.h"
+#include "voxel/voxel_mesh.h"
 
 namespace voxel {
 
@@ -48,6 +49,14 @@ public:
     // Colour of a quad's colour slot.
     glm::vec4 Color(std::uint32_t slot) const {
         return keyRows_ ? VoxelBlocks::ColorOfKey(slot) : colors_[slot];
+    }
+    // The same as a mesh colour (ToMeshColor of Color).
+    MeshColor MeshColorOf(std::uint32_t slot) const {
+        if (keyRows_)
+            return {static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(slot >> 8),
+                    static_cast<std::uint8_t>(slot >> 16),
+                    static_cast<std::uint8_t>(255u - (slot >> 24))};
+        return uniform_ ? uniform_color_ : ToMeshColor(colors_[slot]);
     }
 
     // Emits every merged quad of the plane between slice s and s + 1 along `axis` through
@@ -110,6 +119,7 @@ private:
     std::vector<std::uint64_t> x_union_;        // OR of every x row (box along x)
     std::vector<glm::vec4> colors_;             // surface cell colours in index order
     bool uniform_ = true;                       // every surface colour equal (and comparable)
+    MeshColor uniform_color_;                   // colors_[0] as a mesh colour, when uniform_
     // Every surface colour is a whole number of 255ths per channel: two colours are then
     // approximately equal exactly when their 8-bit keys are, so equality is transitive.
     bool keyed_ = false;

@@ -22,22 +22,21 @@ using fixtures::Shape;
 
 namespace {
 
-// A quad as a sortable key: 12 corner floats, the normal and the colour bits.
-using QuadKey = std::tuple<std::array<float, 12>, int, std::array<std::uint32_t, 4>>;
+// A quad as a sortable key: 12 corner floats, the normal and the mesh colour's channels.
+using QuadKey = std::tuple<std::array<float, 12>, int, std::array<std::uint8_t, 4>>;
 
 QuadKey KeyOf(const glm::vec3& bl, const glm::vec3& tl, const glm::vec3& tr, const glm::vec3& br,
-              int normal, const glm::vec4& color) {
+              int normal, const MeshColor& color) {
     std::array<float, 12> c{bl.x, bl.y, bl.z, tl.x, tl.y, tl.z, tr.x, tr.y, tr.z, br.x, br.y, br.z};
-    std::array<std::uint32_t, 4> col;
-    std::memcpy(col.data(), &color, sizeof col);
-    return {c, normal, col};
+    return {c, normal, {color.r, color.g, color.b, color.a}};
 }
 
 std::vector<QuadKey> Keys(const std::vector<MeshQuad>& quads) {
     std::vector<QuadKey> keys;
     for (const MeshQuad& q : quads)
         keys.push_back(
-            KeyOf(q.bottomLeft, q.topLeft, q.topRight, q.bottomRight, q.mask.normal, q.mask.color));
+            KeyOf(q.bottomLeft, q.topLeft, q.topRight, q.bottomRight, q.mask.normal,
+                  ToMeshColor(q.mask.color)));
     std::sort(keys.begin(), keys.end());
     return keys;
 }
@@ -100,9 +99,7 @@ const Kind kAllKinds[] = {Kind::Safe, Kind::Normal, Kind::NormalParallel, Kind::
 
 bool SameArrays(const VoxelMesh& a, const VoxelMesh& b) {
     return a.vertices == b.vertices && a.triangles == b.triangles && a.uvs == b.uvs &&
-           a.colors.size() == b.colors.size() &&
-           (a.colors.empty() || std::memcmp(a.colors.data(), b.colors.data(),
-                                            a.colors.size() * sizeof(glm::vec4)) == 0);
+           a.colors == b.colors;
 }
 
 // Same set of quads as the textbook mesher, and the very same arrays from every builder and
