@@ -23,6 +23,7 @@
 #include "voxel/mesh_builder_parallel.h"
 #include "voxel/mesh_builder_safe.h"
 #include "voxel/nearest_voxel.h"
+#include "platform/jobs/job_system.h"
 
 using fixtures::Coloring;
 using fixtures::Shape;
@@ -283,6 +284,50 @@ void PrintVsBitwise() {
                     r.textbook / r.fast, r.allocations);
 }
 
+// What handing a build to a worker costs: one one-piece job whose end the caller waits for on a
+// flag (as the owner waits for a build), median of single round trips. The inline threshold of
+// the builders (faces a build shows) is set where a build on the calling thread costs about this.
+void BM_Handoff(benchmark::State& state) {
+    std::vector<double> times;
+    times.reserve(4096);
+    for (auto _ : state) {
+        auto flag = std::make_shared<std::atomic<int>>(0);
+        const auto t0 = std::chrono::steady_clock::now();
+        pf::jobs::JobHandle h = pf::jobs::schedule_parallel_for(1, 1, [flag](int) {
+            flag->store(1, std::memory_order_release);
+            flag->notify_all();
+        });
+        flag->wait(0, std::memory_order_acquire);
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+        h.complete();
+    }
+    state.counters["median_us"] = Median(times);
+}
+
+// Time per visible face of builds done on the calling thread (models below the threshold).
+void BM_InlinePerFace(benchmark::State& state, int n, Shape s) {
+    const VoxelData& g = Model(n, s, Coloring::PerVoxel);
+    voxel::MeshGrid snapshot;
+    snapshot.Take(g);
+    Builders keep;
+    BuildOnce(Builder::Fast, g, keep);
+    std::vector<double> times;
+    times.reserve(4096);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(BuildOnce(Builder::Fast, g, keep));
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    state.counters["faces"] = static_cast<double>(snapshot.ExposedFaces());
+    state.counters["median_us"] = Median(times);
+    state.counters["ns_per_face"] =
+        1000.0 * Median(times) / static_cast<double>(std::max<std::size_t>(snapshot.ExposedFaces(), 1));
+}
+
 // A plain flood fill (queue, visited flags) as the linear reference for collapse.
 std::vector<int> FloodFill(const std::vector<int>& cells, const glm::ivec3& size) {
     std::vector<int> out;
@@ -411,6 +456,17 @@ void RegisterAll() {
                         ->MinTime(0.04);
                 }
         }
+    benchmark::RegisterBenchmark("handoff/one_piece_job", BM_Handoff)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.1);
+    for (int n : {12, 16, 20})
+        for (auto [shape, sname] :
+             {std::pair{Shape::Sphere, "sphere"}, std::pair{Shape::Random, "noise50"}})
+            benchmark::RegisterBenchmark(
+                ("inline/" + std::to_string(n) + "/" + sname + "/per_voxel").c_str(),
+                BM_InlinePerFace, n, shape)
+                ->Unit(benchmark::kMicrosecond)
+                ->MinTime(0.05);
     const char* kinds[] = {"solid", "crater", "fill30"};
     for (int n : {32, 64})
         for (int k = 0; k < 3; ++k)

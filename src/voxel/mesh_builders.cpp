@@ -17,9 +17,11 @@ namespace voxel {
 
 namespace {
 
-// Builds whose grid shows at most this many faces are meshed on the calling thread: their work
-// (a few tens of microseconds) costs the caller about what waking the workers would.
-constexpr std::size_t kInlineFaces = 8192;
+// Builds whose grid shows at most this many faces are meshed on the calling thread. Measured
+// (bench_voxel, handoff/ and inline/): handing a build to a worker and waiting for it costs about
+// 5 us; a build on the calling thread costs 13-20 ns per face, so 512 faces are 7-10 us of work,
+// about twice the hand-off. Larger builds leave the caller free while a worker meshes.
+constexpr std::size_t kInlineFaces = 512;
 
 // Writes the four vertices and colours and the six indices of one quad, vertex base b (the uvs
 // are written by WriteUvs).

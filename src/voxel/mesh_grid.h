@@ -105,8 +105,8 @@ private:
     // Merge on colour keys (keyRows_): each mask row's keys are gathered once, then compared
     // with their right and upper neighbours without branches; the colour slot of a quad is its
     // key.
-    template <bool kSingleWord, class Emit>
-    void MergeMaskKeyRows(int axis, int s, int cellPlane, int normal, int rowFrom, int rowTo,
+    template <bool kSingleWord, int kAxis, class Emit>
+    void MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, int rowTo,
                           std::uint64_t* mask, std::uint64_t* work, Emit& emit) const;
 
     glm::ivec3 size_{0, 0, 0};

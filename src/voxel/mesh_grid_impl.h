@@ -220,8 +220,8 @@ void MeshGrid::MergeMaskKeyed(int d, int s, int cellPlane, int normal, int rowFr
     }
 }
 
-template <bool kSingleWord, class Emit>
-void MeshGrid::MergeMaskKeyRows(int d, int s, int cellPlane, int normal, int rowFrom, int rowTo,
+template <bool kSingleWord, int d, class Emit>
+void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, int rowTo,
                                 std::uint64_t* mask, std::uint64_t* work, Emit& emit) const {
     const int U = size_[(d + 1) % 3], V = size_[(d + 2) % 3];
     const int Wu = kSingleWord ? 1 : words_[d];
@@ -242,9 +242,17 @@ void MeshGrid::MergeMaskKeyRows(int d, int s, int cellPlane, int normal, int row
             right[j] = 0;
             up[j] = 0;
             if (row == 0) continue;
-            for (std::uint64_t b = row; b; b &= b - 1) {
-                const int i = std::countr_zero(b);
-                cur[i] = keyAt(i, j);
+            if constexpr (d == 2) {
+                // Cells along x: the row's surface cells have consecutive slots.
+                const std::size_t r = static_cast<std::size_t>(cellPlane) * size_.y + j;
+                std::uint32_t k = surface_base_.data()[r];
+                for (std::uint64_t b = surface_.data()[r]; b; b &= b - 1, ++k)
+                    cur[std::countr_zero(b)] = keys[k];
+            } else {
+                for (std::uint64_t b = row; b; b &= b - 1) {
+                    const int i = std::countr_zero(b);
+                    cur[i] = keyAt(i, j);
+                }
             }
             right[j] = bits::EqualKeys(cur, cur + 1, groups) & row & (row >> 1);
             if (j > rowFrom && mask[j - 1])
@@ -365,12 +373,19 @@ void MeshGrid::MeshPlane(int d, int s, std::uint64_t* scratch, Emit&& emit) cons
     // A face of normal -1 shows the cell of slice s, one of normal +1 the cell of slice s + 1.
     const auto merge = [&](int cellPlane, int normal, std::uint64_t* mask) {
         if (keyRows_) {
+            std::uint64_t* work = scratch + 2 * rowWords;
+            const auto keyRows = [&]<bool kOne>() {
+                if (d == 0)
+                    MergeMaskKeyRows<kOne, 0>(s, cellPlane, normal, rowFrom, rowTo, mask, work, emit);
+                else if (d == 1)
+                    MergeMaskKeyRows<kOne, 1>(s, cellPlane, normal, rowFrom, rowTo, mask, work, emit);
+                else
+                    MergeMaskKeyRows<kOne, 2>(s, cellPlane, normal, rowFrom, rowTo, mask, work, emit);
+            };
             if (Wu == 1)
-                MergeMaskKeyRows<true>(d, s, cellPlane, normal, rowFrom, rowTo, mask,
-                                       scratch + 2 * rowWords, emit);
+                keyRows.template operator()<true>();
             else
-                MergeMaskKeyRows<false>(d, s, cellPlane, normal, rowFrom, rowTo, mask,
-                                        scratch + 2 * rowWords, emit);
+                keyRows.template operator()<false>();
         } else if (keyed_) {
             MergeMaskKeyed(d, s, cellPlane, normal, rowFrom, rowTo, mask, scratch + 2 * rowWords,
                            emit);
