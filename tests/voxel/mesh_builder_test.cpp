@@ -190,6 +190,22 @@ TEST(MeshBuilders, ColourEqualityIsApproximateAndNeverMatchesNaN) {
     ExpectAllBuildersMatch(grid, "NaN and infinite colours");
 }
 
+TEST(MeshBuilders, EveryColourFormOfTheSnapshotMeshesAlike) {
+    // One counted colour, keys of several colours, keys all alike after the count gave up, and
+    // float colours (one cell not whole 255ths) each take their own path through the snapshot.
+    auto grid = fixtures::Make({20, 18, 16}, Shape::Terrain, Coloring::Few, 4);
+    ExpectAllBuildersMatch(grid, "keys of three colours");
+    const glm::vec4 one = grid.Blocks[0].color;
+    for (std::size_t i = 0; i < grid.Blocks.size(); ++i) grid.Blocks[i].color = one;
+    ExpectAllBuildersMatch(grid, "keys all alike");
+    auto counted = fixtures::Make({20, 18, 16}, Shape::Terrain, Coloring::One, 4);
+    std::uint32_t key = 0;
+    EXPECT_TRUE(counted.Blocks.OneColor(&key));
+    ExpectAllBuildersMatch(counted, "one counted colour");
+    counted.Blocks[counted.Index(3, 4, 0)].color = glm::vec4(0.3f, 0.6f, 0.9f, 1.0f);
+    ExpectAllBuildersMatch(counted, "one exact colour");
+}
+
 TEST(MeshBuilders, KnownCountsAndMeshLayout) {
     // A 2x1x1 bar of one colour: 6 quads; two colours: 10. A solid cube of any size: 6.
     auto bar = fixtures::Make({2, 1, 1}, Shape::Solid, Coloring::One);
