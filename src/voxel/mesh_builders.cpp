@@ -109,12 +109,11 @@ glm::ivec4 MeshArrayLength(int cells) {
     return {times(12), times(6), times(12), times(12)};
 }
 
-std::vector<int> SplitPlanes(int planes, int per) {
+void SplitPlanes(int planes, int per, std::vector<int>& bounds) {
     per = std::max(per, 1);
-    std::vector<int> bounds;
+    bounds.clear();
     for (int p = 0; p < planes; p += per) bounds.push_back(p);
     bounds.push_back(std::max(planes, 0));
-    return bounds;
 }
 
 void MeshBuildState::Prepare(const std::vector<int>& boundaries, int laneCount) {
@@ -334,8 +333,11 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
         st.uvsKept = st.mesh.uvs.size() / 4;
     }
     spare_ = VoxelMesh();
-    auto control = std::make_shared<MeshBuildControl>();
-    control->chunkCount = chunks;
+    // The control block of an earlier build is reused once no job of that build holds it.
+    if (!spareControl_ || spareControl_.use_count() != 1)
+        spareControl_ = std::make_shared<MeshBuildControl>();
+    std::shared_ptr<MeshBuildControl> control = spareControl_;
+    control->Reset(chunks);
     if (here) {
         st.Participate(*control, true);
         return;  // no control kept: the build reads as complete
@@ -407,9 +409,9 @@ namespace {
 
 // Chunks of planes for a build on one worker: small enough that the caller, arriving in
 // GetVoxelObject, can take over what the worker has not reached yet.
-std::vector<int> SequentialChunks(const voxel::MeshGrid& g) {
+void SequentialChunks(const voxel::MeshGrid& g, std::vector<int>& bounds) {
     const int planes = g.PlaneCount();
-    return voxel::SplitPlanes(planes, std::max(8, planes / 16));
+    voxel::SplitPlanes(planes, std::max(8, planes / 16), bounds);
 }
 
 }  // namespace
@@ -418,25 +420,27 @@ void MeshBuilder::StartMeshDrawing(const VoxelData& grid, const glm::ivec4& /*ar
                                    pf::jobs::Allocator, bool parallel) {
     if (!Begin(grid, parallel)) return;
     // The axes one after another on one worker, or spread over three.
-    Launch(SequentialChunks(state_->grid), parallel ? 3 : 1);
+    SequentialChunks(state_->grid, bounds_);
+    Launch(bounds_, parallel ? 3 : 1);
 }
 
 void MeshBuilderParallel::StartMeshDrawing(const VoxelData& grid, const glm::ivec4& /*arrayLength*/,
                                            pf::jobs::Allocator, bool parallel) {
     if (!Begin(grid, parallel)) return;
     if (!parallel) {
-        Launch(SequentialChunks(state_->grid), 1);  // every plane in turn on one worker
+        SequentialChunks(state_->grid, bounds_);
+        Launch(bounds_, 1);  // every plane in turn on one worker
         return;
     }
     // Chunks of a few planes, several per worker so that uneven planes even out.
     const int planes = state_->grid.PlaneCount();
     const int workers = std::max(1, pf::jobs::worker_count());
-    const std::vector<int> bounds =
-        voxel::SplitPlanes(planes, std::max(2, planes / (3 * (workers + 1))));
-    Launch(bounds, std::min(workers, static_cast<int>(bounds.size()) - 1));
+    voxel::SplitPlanes(planes, std::max(2, planes / (3 * (workers + 1))), bounds_);
+    Launch(bounds_, std::min(workers, static_cast<int>(bounds_.size()) - 1));
 }
 
 void MeshBuilderSafe::StartMeshDrawing(const VoxelData& grid, pf::jobs::Allocator) {
     if (!Begin(grid)) return;
-    Launch(SequentialChunks(state_->grid), 1);
+    SequentialChunks(state_->grid, bounds_);
+    Launch(bounds_, 1);
 }
