@@ -16,6 +16,7 @@
 
 #include "bitwise_mesher.h"
 #include "grid_fixtures.h"
+#include "platform/jobs/job_system.h"
 #include "reference_algorithms.h"
 #include "voxel/collapse.h"
 #include "voxel/destruction.h"
@@ -23,7 +24,6 @@
 #include "voxel/mesh_builder_parallel.h"
 #include "voxel/mesh_builder_safe.h"
 #include "voxel/nearest_voxel.h"
-#include "platform/jobs/job_system.h"
 
 using fixtures::Coloring;
 using fixtures::Shape;
@@ -34,9 +34,10 @@ namespace {
 std::atomic<long> g_allocations{0};
 void* CountedAlloc(std::size_t n, std::size_t align) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = align > alignof(std::max_align_t)
-                  ? std::aligned_alloc(align, (std::max<std::size_t>(n, 1) + align - 1) / align * align)
-                  : std::malloc(std::max<std::size_t>(n, 1));
+    void* p =
+        align > alignof(std::max_align_t)
+            ? std::aligned_alloc(align, (std::max<std::size_t>(n, 1) + align - 1) / align * align)
+            : std::malloc(std::max<std::size_t>(n, 1));
     if (!p) throw std::bad_alloc();
     return p;
 }
@@ -262,8 +263,10 @@ void BM_VsBitwise(benchmark::State& state, Shape s, Coloring c, std::string mode
             tt.push_back(since(t0));
         }
     }
-    VsBitwiseRow row{model, Median(tb), Median(tf), Median(tt), goal,
-                     static_cast<double>(allocations) / static_cast<double>(state.iterations())};
+    VsBitwiseRow row{
+        model,      Median(tb),
+        Median(tf), Median(tt),
+        goal,       static_cast<double>(allocations) / static_cast<double>(state.iterations())};
     state.counters["bitwise_us"] = row.bitwise;
     state.counters["fast_us"] = row.fast;
     state.counters["textbook_us"] = row.textbook;
@@ -280,8 +283,8 @@ void PrintVsBitwise() {
                 "ratio", "goal", "textbook_us", "tb/fast", "allocs");
     for (const VsBitwiseRow& r : VsBitwiseRows())
         std::printf("%-22s %10.1f %10.1f %7.2fx %5.1fx %12.0f %9.1fx %8.2f\n", r.model.c_str(),
-                    r.bitwise, r.fast, r.fast / r.bitwise, r.goal, r.textbook,
-                    r.textbook / r.fast, r.allocations);
+                    r.bitwise, r.fast, r.fast / r.bitwise, r.goal, r.textbook, r.textbook / r.fast,
+                    r.allocations);
 }
 
 // What handing a build to a worker costs: one one-piece job whose end the caller waits for on a
@@ -325,7 +328,8 @@ void BM_InlinePerFace(benchmark::State& state, int n, Shape s) {
     state.counters["faces"] = static_cast<double>(snapshot.ExposedFaces());
     state.counters["median_us"] = Median(times);
     state.counters["ns_per_face"] =
-        1000.0 * Median(times) / static_cast<double>(std::max<std::size_t>(snapshot.ExposedFaces(), 1));
+        1000.0 * Median(times) /
+        static_cast<double>(std::max<std::size_t>(snapshot.ExposedFaces(), 1));
 }
 
 // A plain flood fill (queue, visited flags) as the linear reference for collapse.
@@ -437,8 +441,8 @@ void RegisterAll() {
                                 : shape == Shape::Checker ? 0.0
                                 : c == Coloring::One      ? 2.0
                                                           : 3.0;
-            benchmark::RegisterBenchmark(("vs_bitwise/62/" + model).c_str(), BM_VsBitwise, shape,
-                                         c, model, goal)
+            benchmark::RegisterBenchmark(("vs_bitwise/62/" + model).c_str(), BM_VsBitwise, shape, c,
+                                         model, goal)
                 ->Unit(benchmark::kMicrosecond)
                 ->Iterations(300);
         }

@@ -133,7 +133,7 @@ protected:
     std::shared_ptr<MeshBuildState> state_;
     std::shared_ptr<MeshBuildControl> control_;
     std::shared_ptr<MeshBuildControl> spareControl_;  // reused while no job holds it
-    std::vector<int> bounds_;                          // plane chunks of the build
+    std::vector<int> bounds_;                         // plane chunks of the build
     VoxelMesh spare_;  // a recycled mesh waiting for the next build
 };
 

@@ -110,8 +110,7 @@ void MeshGrid::Release() {
     uniform_ = true;
 }
 
-void MeshGrid::ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows,
-                         Slab* slab) const {
+void MeshGrid::ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows, Slab* slab) const {
     const int X = size_.x, Y = size_.y, Wx = words_[2];
     const std::uint64_t* bits = blocks.ActiveWords();
     const auto rowStart = [&](int y) {
@@ -194,7 +193,8 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
             const std::size_t cell = cells + static_cast<std::size_t>(w) * 64;
             if (keyRows_) {
                 for (; surf; surf &= surf - 1)
-                    keys.push_back(cellKeys[cell + static_cast<std::size_t>(std::countr_zero(surf))]);
+                    keys.push_back(
+                        cellKeys[cell + static_cast<std::size_t>(std::countr_zero(surf))]);
             } else {
                 for (; surf; surf &= surf - 1)
                     colors.push_back(
@@ -296,14 +296,14 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     }
     if (slabCount == 1) {
         // A first guess at the surface cells (the shell of the box) spares most regrowth.
-        const std::size_t shell = 2 * (static_cast<std::size_t>(X) * Y +
-                                       static_cast<std::size_t>(Y) * Z +
-                                       static_cast<std::size_t>(Z) * X);
+        const std::size_t shell =
+            2 * (static_cast<std::size_t>(X) * Y + static_cast<std::size_t>(Y) * Z +
+                 static_cast<std::size_t>(Z) * X);
         if (keyRows_) slabs_[0].keys.reserve(shell);
         if (floatColors_)
             slabs_[0].colors.reserve(2 * (static_cast<std::size_t>(X) * Y +
-                                      static_cast<std::size_t>(Y) * Z +
-                                      static_cast<std::size_t>(Z) * X));
+                                          static_cast<std::size_t>(Y) * Z +
+                                          static_cast<std::size_t>(Z) * X));
         TakeSlab(blocks, slabs_[0]);
     } else {
         forEach(slabCount, [&](int k) { TakeSlab(blocks, slabs_[k]); });

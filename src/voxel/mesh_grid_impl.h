@@ -298,9 +298,9 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
                 std::uint64_t rb = 0, bb = 0;
                 for (std::uint64_t b = row[w] & nextBits; b; b &= b - 1) {
                     const int k = std::countr_zero(b), i = w * 64 + k;
-                    rb |= static_cast<std::uint64_t>(bits::GetU32(cur, i) ==
-                                                     bits::GetU32(cur, i + 1))
-                          << k;
+                    rb |=
+                        static_cast<std::uint64_t>(bits::GetU32(cur, i) == bits::GetU32(cur, i + 1))
+                        << k;
                 }
                 if (below)
                     for (std::uint64_t b = row[w] & below[w]; b; b &= b - 1) {
@@ -328,7 +328,8 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
                     bits::Clear(row, i, width);
                     for (; j + height < rowTo; ++height) {
                         std::uint64_t* next = row + static_cast<std::size_t>(height) * Wu;
-                        const std::uint64_t* ub = up + static_cast<std::size_t>(j + height - 1) * Wu;
+                        const std::uint64_t* ub =
+                            up + static_cast<std::size_t>(j + height - 1) * Wu;
                         if (!bits::AllSet(next, i, width) || !bits::AllSet(ub, i, width)) break;
                         bits::Clear(next, i, width);
                     }
@@ -376,11 +377,14 @@ void MeshGrid::MeshPlane(int d, int s, std::uint64_t* scratch, Emit&& emit) cons
             std::uint64_t* work = scratch + 2 * rowWords;
             const auto keyRows = [&]<bool kOne>() {
                 if (d == 0)
-                    MergeMaskKeyRows<kOne, 0>(s, cellPlane, normal, rowFrom, rowTo, mask, work, emit);
+                    MergeMaskKeyRows<kOne, 0>(s, cellPlane, normal, rowFrom, rowTo, mask, work,
+                                              emit);
                 else if (d == 1)
-                    MergeMaskKeyRows<kOne, 1>(s, cellPlane, normal, rowFrom, rowTo, mask, work, emit);
+                    MergeMaskKeyRows<kOne, 1>(s, cellPlane, normal, rowFrom, rowTo, mask, work,
+                                              emit);
                 else
-                    MergeMaskKeyRows<kOne, 2>(s, cellPlane, normal, rowFrom, rowTo, mask, work, emit);
+                    MergeMaskKeyRows<kOne, 2>(s, cellPlane, normal, rowFrom, rowTo, mask, work,
+                                              emit);
             };
             if (Wu == 1)
                 keyRows.template operator()<true>();

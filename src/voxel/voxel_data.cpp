@@ -25,7 +25,8 @@ int TruncateToInt(float v) {
 std::vector<int> VoxelData::GetVoxels() const {
     std::vector<int> out(Blocks.size());
     const std::uint64_t* bits = Blocks.ActiveWords();
-    for (std::size_t i = 0; i < Blocks.size(); ++i) out[i] = static_cast<int>((bits[i >> 6] >> (i & 63)) & 1u);
+    for (std::size_t i = 0; i < Blocks.size(); ++i)
+        out[i] = static_cast<int>((bits[i >> 6] >> (i & 63)) & 1u);
     return out;
 }
 
@@ -125,7 +126,8 @@ std::optional<VoxelData> VoxToVoxelData::GenerateVoxelData(const glm::vec3& mode
             pf::log_warning(buf);
             return std::nullopt;
         }
-        grid->Blocks.Set(static_cast<std::size_t>(grid->Index(x, y, z)), Voxel(voxels[i].color255, true));
+        grid->Blocks.Set(static_cast<std::size_t>(grid->Index(x, y, z)),
+                         Voxel(voxels[i].color255, true));
     }
     return grid;
 }

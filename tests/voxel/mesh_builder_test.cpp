@@ -34,9 +34,8 @@ QuadKey KeyOf(const glm::vec3& bl, const glm::vec3& tl, const glm::vec3& tr, con
 std::vector<QuadKey> Keys(const std::vector<MeshQuad>& quads) {
     std::vector<QuadKey> keys;
     for (const MeshQuad& q : quads)
-        keys.push_back(
-            KeyOf(q.bottomLeft, q.topLeft, q.topRight, q.bottomRight, q.mask.normal,
-                  ToMeshColor(q.mask.color)));
+        keys.push_back(KeyOf(q.bottomLeft, q.topLeft, q.topRight, q.bottomRight, q.mask.normal,
+                             ToMeshColor(q.mask.color)));
     std::sort(keys.begin(), keys.end());
     return keys;
 }

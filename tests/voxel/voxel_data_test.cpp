@@ -61,11 +61,11 @@ TEST(VoxelBlocks, EditsReadBackExactlyAndKeepTheBitsInStep) {
     } cases[] = {
         {0, Voxel(glm::vec4(200, 120, 40, 255), true).color, true},
         {63, glm::vec4(1, 0, 0, 1), true},
-        {64, glm::vec4(0, 0, 0, 0), true},                 // alpha 0 is a whole step too
-        {65, glm::vec4(0.5f, 0.25f, 0.125f, 1), false},    // between two steps
-        {100, glm::vec4(-0.0f, 0, 0, 1), false},           // -0 reads back as -0
+        {64, glm::vec4(0, 0, 0, 0), true},               // alpha 0 is a whole step too
+        {65, glm::vec4(0.5f, 0.25f, 0.125f, 1), false},  // between two steps
+        {100, glm::vec4(-0.0f, 0, 0, 1), false},         // -0 reads back as -0
         {128, glm::vec4(nan, 0, 0, 1), false},
-        {129, glm::vec4(2.0f, 1, 1, 1), false},            // out of range
+        {129, glm::vec4(2.0f, 1, 1, 1), false},  // out of range
     };
     for (const auto& c : cases) {
         b[c.cell] = Voxel();
