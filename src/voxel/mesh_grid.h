@@ -1,8 +1,8 @@
 // Snapshot of a voxel grid prepared for greedy meshing: occupancy as 64-bit rows along each axis
 // (copied from the grid's occupancy bits), the colours, the occupied bounding box and the count
 // of visible faces. Colours come in one of three forms: one colour for the whole grid (known
-// from the grid, nothing copied), the grid's colour keys copied as they stand (every colour
-// whole 255ths), or the float colours of the surface cells (grids holding any other colour).
+// from the grid, nothing copied), the 8-bit colour keys of the surface cells (every colour whole
+// 255ths), or the float colours of the surface cells (grids holding any other colour).
 // Taken on the calling thread from the live grid, then read-only, so any number of worker jobs
 // may mesh planes of it at once (each with its own scratch). Storage is kept between snapshots
 // of one owner, so taking a snapshot of a model no larger than before allocates nothing.
@@ -86,7 +86,8 @@ private:
     };
     // Occupancy of layer z into `rows`; with `slab`, also its box and x-row union.
     void ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows, Slab* slab) const;
-    // Faces of layer z; with float colours also its surface cells and their colours.
+    // Faces of layer z; with more than one colour also its surface cells and their colours
+    // (keys or floats).
     void SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_t* below,
                       const std::uint64_t* above, Slab& slab);
     void TakeSlab(const VoxelBlocks& blocks, Slab& slab);
@@ -127,7 +128,7 @@ private:
     // Every colour of the grid is whole 255ths and there is more than one: keys_ holds the
     // surface cells' colour keys and a quad's colour slot is its key.
     bool keyRows_ = false;
-    bool floatColors_ = false;  // colours_ holds the surface cells' float colours
+    bool floatColors_ = false;  // colors_ holds the surface cells' float colours
     std::size_t exposed_ = 0;
     glm::ivec3 lo_{0, 0, 0}, hi_{0, 0, 0};  // occupied cells lie in [lo, hi) on each axis
     std::size_t scratch_words_ = 0;
