@@ -86,6 +86,8 @@ private:
     void Fail(const char* what);
     void SizeMesh();
     void FillChunk(int chunk);
+    // True when the mesh bounds are exactly the occupied box's faces (no per-vertex bounds).
+    bool BoundsFromBox() const;
     void FinishMesh(int chunkCount);
 };
 

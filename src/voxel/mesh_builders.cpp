@@ -191,39 +191,63 @@ void MeshBuildState::FillChunk(int chunk) {
         WriteUvs(mesh.uvs.data() + 4 * from, first + count - from);
     }
     std::uint32_t* t = mesh.triangles.data() + 6 * first;
-    auto b = static_cast<std::uint32_t>(4 * first);
-    glm::vec3 lo(0.0f), hi(0.0f);
-    const glm::vec3* start = v;
-    for (const PackedQuad& q : chunkQuads[chunk]) {
-        const MeshColor color = grid.MeshColorOf(q.color);
-        switch (q.axis) {
-            case 0:
-                WriteQuad<0>(q, color, b, v, t, c);
-                break;
-            case 1:
-                WriteQuad<1>(q, color, b, v, t, c);
-                break;
-            default:
-                WriteQuad<2>(q, color, b, v, t, c);
-                break;
+    const auto b = static_cast<std::uint32_t>(4 * first);
+    const auto fill = [&]<bool kBounds>() {
+        std::uint32_t base = b;
+        glm::vec3 lo(0.0f), hi(0.0f);
+        const glm::vec3* start = v;
+        for (const PackedQuad& q : chunkQuads[chunk]) {
+            const MeshColor color = grid.MeshColorOf(q.color);
+            switch (q.axis) {
+                case 0:
+                    WriteQuad<0>(q, color, base, v, t, c);
+                    break;
+                case 1:
+                    WriteQuad<1>(q, color, base, v, t, c);
+                    break;
+                default:
+                    WriteQuad<2>(q, color, base, v, t, c);
+                    break;
+            }
+            if constexpr (kBounds) {
+                // Bottom-left is each quad's lowest corner and top-right its highest.
+                lo = v == start ? v[0] : glm::min(lo, v[0]);
+                hi = v == start ? v[3] : glm::max(hi, v[3]);
+            }
+            v += 4;
+            c += 4;
+            t += 6;
+            base += 4;
         }
-        // Bottom-left is each quad's lowest corner and top-right its highest.
-        lo = v == start ? v[0] : glm::min(lo, v[0]);
-        hi = v == start ? v[3] : glm::max(hi, v[3]);
-        v += 4;
-        c += 4;
-        t += 6;
-        b += 4;
-    }
-    chunkLo[chunk] = lo;
-    chunkHi[chunk] = hi;
+        chunkLo[chunk] = lo;
+        chunkHi[chunk] = hi;
+    };
+    if (BoundsFromBox())
+        fill.template operator()<false>();
+    else
+        fill.template operator()<true>();
+}
+
+bool MeshBuildState::BoundsFromBox() const {
+    // The mesh's extremes are the faces of the occupied box, at box edge - 0.5 on every axis; with
+    // coordinates below 2^22 every vertex sum is exact, so they are exactly those values.
+    constexpr int kExact = 1 << 22;
+    const glm::ivec3& s = grid.size();
+    return s.x < kExact && s.y < kExact && s.z < kExact;
 }
 
 void MeshBuildState::FinishMesh(int chunkCount) {
     if (failed.load(std::memory_order_relaxed)) return;
     bool any = false;
+    const bool fromBox = BoundsFromBox();
     for (int k = 0; k < chunkCount; ++k) {
         if (chunkQuads[k].size() == 0) continue;
+        if (fromBox) {
+            mesh.boundsMin = glm::vec3(grid.BoxMin()) - 0.5f;
+            mesh.boundsMax = glm::vec3(grid.BoxMax()) - 0.5f;
+            any = true;
+            break;
+        }
         mesh.boundsMin = any ? glm::min(mesh.boundsMin, chunkLo[k]) : chunkLo[k];
         mesh.boundsMax = any ? glm::max(mesh.boundsMax, chunkHi[k]) : chunkHi[k];
         any = true;

@@ -44,6 +44,9 @@ public:
     void PlaneOf(int index, int& axis, int& slice) const;
     // 64-bit words of scratch one MeshPlane call needs.
     std::size_t ScratchWords() const { return scratch_words_; }
+    // Occupied cells lie in [BoxMin(), BoxMax()) on each axis (both zero when none is).
+    const glm::ivec3& BoxMin() const { return lo_; }
+    const glm::ivec3& BoxMax() const { return hi_; }
     // Visible cell faces of the grid: no grid meshes into more quads than this.
     std::size_t ExposedFaces() const { return exposed_; }
     // Colour of a quad's colour slot.
