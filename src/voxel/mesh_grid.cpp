@@ -6,15 +6,29 @@
 
 namespace voxel {
 
-void Transpose64(std::uint64_t a[64]) {
-    std::uint64_t m = 0x00000000FFFFFFFFull;
-    for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
-        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-            const std::uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
-            a[k | j] ^= t;
+namespace {
+
+// One level of the transpose: blocks of j x j bits swap across the diagonal. A constant j gives
+// inner loops of constant length, which the compiler turns into vector code.
+template <int j>
+inline void TransposeLevel(std::uint64_t* a, std::uint64_t m) {
+    for (int k0 = 0; k0 < 64; k0 += 2 * j)
+        for (int k = k0; k < k0 + j; ++k) {
+            const std::uint64_t t = ((a[k] >> j) ^ a[k + j]) & m;
+            a[k + j] ^= t;
             a[k] ^= t << j;
         }
-    }
+}
+
+}  // namespace
+
+void Transpose64(std::uint64_t a[64]) {
+    TransposeLevel<32>(a, 0x00000000FFFFFFFFull);
+    TransposeLevel<16>(a, 0x0000FFFF0000FFFFull);
+    TransposeLevel<8>(a, 0x00FF00FF00FF00FFull);
+    TransposeLevel<4>(a, 0x0F0F0F0F0F0F0F0Full);
+    TransposeLevel<2>(a, 0x3333333333333333ull);
+    TransposeLevel<1>(a, 0x5555555555555555ull);
 }
 
 namespace {
