@@ -22,6 +22,9 @@ namespace {
 // 5 us; a build on the calling thread costs 13-20 ns per face, so 512 faces are 7-10 us of work,
 // about twice the hand-off. Larger builds leave the caller free while a worker meshes.
 constexpr std::size_t kInlineFaces = 512;
+// Faces per worker of a build shared by several: about 0.1-0.15 ms of work, some twenty times
+// the hand-off.
+constexpr std::size_t kFacesPerWorker = 8192;
 
 // Writes the four vertices and colours and the six indices of one quad, vertex base b (the uvs
 // are written by WriteUvs).
@@ -342,6 +345,8 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
     const int chunks = static_cast<int>(boundaries.size()) - 1;
     const bool here = st.grid.ExposedFaces() <= kInlineFaces;
     jobs = std::clamp(jobs, 1, std::max(chunks, 1));
+    // Each worker woken must get enough of the build to repay its wake-up.
+    jobs = std::min<std::size_t>(jobs, 1 + st.grid.ExposedFaces() / kFacesPerWorker);
     try {
         st.Prepare(boundaries, here ? 1 : jobs + 1);
     } catch (const std::bad_alloc&) {
