@@ -6,6 +6,7 @@
 
 #include "platform/vox/vox_reader.h"
 #include "platform/vox/vox_writer.h"
+#include "voxel/voxel_from_vox.h"
 
 namespace {
 
@@ -86,6 +87,44 @@ void BM_CopyToNewVector128(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_CopyToNewVector128)->Unit(benchmark::kMillisecond);
+
+// A read filled 128^3 model turned into a voxel grid (goal: under 10 ms), against the memcpy of
+// the file's bytes above.
+void BM_GridFromVox128(benchmark::State& state) {
+    const VoxResult r = read_vox(big_model());
+    const Model& m = r.file->models[0];
+    for (auto _ : state) {
+        std::optional<VoxelData> grid = GenerateVoxelData(*r.file, m);
+        benchmark::DoNotOptimize(grid->Blocks.ActiveWords());
+    }
+    state.counters["voxels"] = static_cast<double>(m.voxels.size());
+}
+BENCHMARK(BM_GridFromVox128)->Unit(benchmark::kMillisecond);
+
+// A 126^3 sparse model (one cell in eight) turned into a voxel grid.
+void BM_GridFromVoxSparse126(benchmark::State& state) {
+    static const std::vector<std::uint8_t> bytes = [] {
+        VoxFile f;
+        f.version = 150;
+        Model m;
+        m.size = {126, 126, 126};
+        for (int z = 0; z < 126; z += 2)
+            for (int y = 0; y < 126; y += 2)
+                for (int x = 0; x < 126; x += 2)
+                    m.voxels.push_back({std::uint8_t(x), std::uint8_t(y), std::uint8_t(z),
+                                        std::uint8_t(1 + (x + y + z) % 255)});
+        f.models.push_back(std::move(m));
+        f.has_palette = true;
+        f.palette = default_palette();
+        return write_vox(f);
+    }();
+    const VoxResult r = read_vox(bytes);
+    for (auto _ : state) {
+        std::optional<VoxelData> grid = GenerateVoxelData(*r.file, r.file->models[0]);
+        benchmark::DoNotOptimize(grid->Blocks.ActiveWords());
+    }
+}
+BENCHMARK(BM_GridFromVoxSparse126)->Unit(benchmark::kMillisecond);
 
 void BM_ReadScene1000(benchmark::State& state) {
     const auto& bytes = big_scene();

@@ -5,14 +5,18 @@
 
 #include <sys/resource.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <queue>
 #include <string>
 
+#include "bitwise_mesher.h"
 #include "grid_fixtures.h"
+#include "platform/jobs/job_system.h"
 #include "reference_algorithms.h"
 #include "voxel/collapse.h"
 #include "voxel/destruction.h"
@@ -23,6 +27,58 @@
 
 using fixtures::Coloring;
 using fixtures::Shape;
+
+// Every allocation of the process is counted, workers' included, so that a benchmark can tell
+// how many a build makes.
+namespace {
+std::atomic<long> g_allocations{0};
+void* CountedAlloc(std::size_t n, std::size_t align) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p =
+        align > alignof(std::max_align_t)
+            ? std::aligned_alloc(align, (std::max<std::size_t>(n, 1) + align - 1) / align * align)
+            : std::malloc(std::max<std::size_t>(n, 1));
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    return CountedAlloc(n, 0);
+}
+void* operator new[](std::size_t n) {
+    return CountedAlloc(n, 0);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return CountedAlloc(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return CountedAlloc(n, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -128,6 +184,154 @@ void BM_Mesh(benchmark::State& state, int n, Shape s, Coloring c, Builder b) {
         static_cast<double>(MinorFaults() - faults) / static_cast<double>(state.iterations());
 }
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// One line of the closing summary: the 62^3 model, its medians and the goal for Fast.
+struct VsBitwiseRow {
+    std::string model;
+    double bitwise = 0, fast = 0, textbook = 0, goal = 0;
+    double allocations = 0;
+};
+std::vector<VsBitwiseRow>& VsBitwiseRows() {
+    static std::vector<VsBitwiseRow> rows;
+    return rows;
+}
+
+// Fast against the bitwise mesher on one 62^3 model, builds interleaved (bitwise, Fast, and in
+// the first rounds the textbook mesher) so that both see the same machine state. Counters are
+// medians of the per-build times; allocations are counted over the Fast builds.
+void BM_VsBitwise(benchmark::State& state, Shape s, Coloring c, std::string model, double goal) {
+    const VoxelData& g = Model(62, s, c);
+    const std::vector<std::uint8_t> bytes = bitwise::PaddedBytes(g);
+    const std::size_t expected = reference::GreedyMesh(g).size();
+    bitwise::Mesher bw;
+    bw.Reserve(expected);
+    Builders keep;
+    if (BuildOnce(Builder::Fast, g, keep) != expected) {
+        state.SkipWithError("Fast quad count differs from the textbook mesher");
+        return;
+    }
+    // The bitwise quads must cover every visible cell face exactly once.
+    std::size_t faces = 0, covered = 0;
+    for (int z = 0; z < g.Size.z; ++z)
+        for (int y = 0; y < g.Size.y; ++y)
+            for (int x = 0; x < g.Size.x; ++x) {
+                if (!g.Blocks[g.Index(x, y, z)].active) continue;
+                for (int k = 0; k < 6; ++k) {
+                    int p[3] = {x, y, z};
+                    p[k / 2] += k % 2 ? 1 : -1;
+                    const bool inside = p[0] >= 0 && p[1] >= 0 && p[2] >= 0 && p[0] < g.Size.x &&
+                                        p[1] < g.Size.y && p[2] < g.Size.z;
+                    faces += !inside || !g.Blocks[g.Index(p[0], p[1], p[2])].active;
+                }
+            }
+    bw.Build(bytes.data());
+    for (std::uint64_t q : bw.quads()) covered += ((q >> 18 & 63) + 1) * ((q >> 24 & 63) + 1);
+    if (covered != faces) {
+        state.SkipWithError("bitwise quads do not cover the visible faces");
+        return;
+    }
+    state.counters["bitwise_quads"] = static_cast<double>(bw.quads().size());
+    for (int k = 0; k < 5; ++k) {
+        BuildOnce(Builder::Fast, g, keep);
+        benchmark::DoNotOptimize(bw.Build(bytes.data()));
+    }
+    std::vector<double> tb, tf, tt;
+    tb.reserve(1024);
+    tf.reserve(1024);
+    long allocations = 0;
+    const auto since = [](auto t0) {
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+            .count();
+    };
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bw.Build(bytes.data()));
+        tb.push_back(since(t0));
+        const long a0 = g_allocations.load(std::memory_order_relaxed);
+        t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(BuildOnce(Builder::Fast, g, keep));
+        tf.push_back(since(t0));
+        allocations += g_allocations.load(std::memory_order_relaxed) - a0;
+        if (tt.size() < 11) {
+            t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(BuildOnce(Builder::Textbook, g, keep));
+            tt.push_back(since(t0));
+        }
+    }
+    VsBitwiseRow row{
+        model,      Median(tb),
+        Median(tf), Median(tt),
+        goal,       static_cast<double>(allocations) / static_cast<double>(state.iterations())};
+    state.counters["bitwise_us"] = row.bitwise;
+    state.counters["fast_us"] = row.fast;
+    state.counters["textbook_us"] = row.textbook;
+    state.counters["fast_per_bitwise"] = row.fast / row.bitwise;
+    state.counters["textbook_per_fast"] = row.textbook / row.fast;
+    state.counters["allocs"] = row.allocations;
+    VsBitwiseRows().push_back(row);
+}
+
+void PrintVsBitwise() {
+    if (VsBitwiseRows().empty()) return;
+    std::printf("\nFast against the bitwise mesher, 62^3 models (medians, interleaved builds)\n");
+    std::printf("%-22s %10s %10s %8s %6s %12s %10s %8s\n", "model", "bitwise_us", "fast_us",
+                "ratio", "goal", "textbook_us", "tb/fast", "allocs");
+    for (const VsBitwiseRow& r : VsBitwiseRows())
+        std::printf("%-22s %10.1f %10.1f %7.2fx %5.1fx %12.0f %9.1fx %8.2f\n", r.model.c_str(),
+                    r.bitwise, r.fast, r.fast / r.bitwise, r.goal, r.textbook, r.textbook / r.fast,
+                    r.allocations);
+}
+
+// What handing a build to a worker costs: one one-piece job whose end the caller waits for on a
+// flag (as the owner waits for a build), median of single round trips. The inline threshold of
+// the builders (faces a build shows) is set where a build on the calling thread costs about this.
+void BM_Handoff(benchmark::State& state) {
+    std::vector<double> times;
+    times.reserve(4096);
+    for (auto _ : state) {
+        auto flag = std::make_shared<std::atomic<int>>(0);
+        const auto t0 = std::chrono::steady_clock::now();
+        pf::jobs::JobHandle h = pf::jobs::schedule_parallel_for(1, 1, [flag](int) {
+            flag->store(1, std::memory_order_release);
+            flag->notify_all();
+        });
+        flag->wait(0, std::memory_order_acquire);
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+        h.complete();
+    }
+    state.counters["median_us"] = Median(times);
+}
+
+// Time per visible face of builds done on the calling thread (models below the threshold).
+void BM_InlinePerFace(benchmark::State& state, int n, Shape s) {
+    const VoxelData& g = Model(n, s, Coloring::PerVoxel);
+    voxel::MeshGrid snapshot;
+    snapshot.Take(g);
+    Builders keep;
+    BuildOnce(Builder::Fast, g, keep);
+    std::vector<double> times;
+    times.reserve(4096);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(BuildOnce(Builder::Fast, g, keep));
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    state.counters["faces"] = static_cast<double>(snapshot.ExposedFaces());
+    state.counters["median_us"] = Median(times);
+    state.counters["ns_per_face"] =
+        1000.0 * Median(times) /
+        static_cast<double>(std::max<std::size_t>(snapshot.ExposedFaces(), 1));
+}
+
 // A plain flood fill (queue, visited flags) as the linear reference for collapse.
 std::vector<int> FloodFill(const std::vector<int>& cells, const glm::ivec3& size) {
     std::vector<int> out;
@@ -227,7 +431,22 @@ void RegisterAll() {
                                                     {Shape::Random, "noise50"},
                                                     {Shape::Checker, "checker"}};
     const bool heavy = HeavyModels();
-    for (int n : {32, 64, 128})
+    // Goals for Fast against the bitwise mesher: 2x on one colour, 3x with a colour per voxel,
+    // 1.5x on noise (no goal on the checkerboard).
+    for (auto [shape, sname] : shapes)
+        for (Coloring c : {Coloring::One, Coloring::PerVoxel}) {
+            const std::string model =
+                std::string(sname) + "/" + (c == Coloring::One ? "one" : "per_voxel");
+            const double goal = shape == Shape::Random    ? 1.5
+                                : shape == Shape::Checker ? 0.0
+                                : c == Coloring::One      ? 2.0
+                                                          : 3.0;
+            benchmark::RegisterBenchmark(("vs_bitwise/62/" + model).c_str(), BM_VsBitwise, shape, c,
+                                         model, goal)
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(300);
+        }
+    for (int n : {32, 62, 64, 128})
         for (auto [shape, sname] : shapes) {
             const bool big = n == 128 && (shape == Shape::Random || shape == Shape::Checker);
             if (big && !heavy) continue;
@@ -241,6 +460,17 @@ void RegisterAll() {
                         ->MinTime(0.04);
                 }
         }
+    benchmark::RegisterBenchmark("handoff/one_piece_job", BM_Handoff)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.1);
+    for (int n : {12, 16, 20})
+        for (auto [shape, sname] :
+             {std::pair{Shape::Sphere, "sphere"}, std::pair{Shape::Random, "noise50"}})
+            benchmark::RegisterBenchmark(
+                ("inline/" + std::to_string(n) + "/" + sname + "/per_voxel").c_str(),
+                BM_InlinePerFace, n, shape)
+                ->Unit(benchmark::kMicrosecond)
+                ->MinTime(0.05);
     const char* kinds[] = {"solid", "crater", "fill30"};
     for (int n : {32, 64})
         for (int k = 0; k < 3; ++k)
@@ -269,5 +499,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintVsBitwise();
     return 0;
 }

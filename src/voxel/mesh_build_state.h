@@ -25,8 +25,9 @@ namespace voxel {
 glm::ivec4 MeshArrayLength(int cells);
 
 // Progress of one build, shared by everyone working on it: the worker jobs and the caller claim
-// chunks of planes, then chunks of the mesh arrays, from it. A fresh block per build, so a job
-// left over from an earlier build only ever sees its own finished block.
+// chunks of planes, then chunks of the mesh arrays, from it. Each build gets a block that no job
+// of an earlier build still holds, so a job left over from an earlier build only ever sees its
+// own finished block.
 struct MeshBuildControl {
     int chunkCount = 0;
     std::atomic<int> nextChunk{0};
@@ -38,6 +39,14 @@ struct MeshBuildControl {
     std::atomic<int> nextAssembly{0};
     std::atomic<int> assemblyDone{0};
     std::atomic<int> done{0};
+
+    // Back to the state of a fresh block for a build of `chunks` chunks.
+    void Reset(int chunks) {
+        chunkCount = chunks;
+        for (std::atomic<int>* a : {&nextChunk, &nextLane, &chunksDone, &assemblyReady, &ownerHere,
+                                    &nextAssembly, &assemblyDone, &done})
+            a->store(0, std::memory_order_relaxed);
+    }
 };
 
 struct MeshBuildState {
@@ -57,6 +66,7 @@ struct MeshBuildState {
     int lanes = 0;
 
     VoxelMesh mesh;                   // filled by the build (arrays of a recycled mesh reused)
+    std::size_t uvsKept = 0;          // leading quads whose uvs a recycled mesh already holds
     bool hasMesh = false;             // the build finished with a mesh
     std::atomic<bool> failed{false};  // a list or the mesh arrays could not grow
     std::string error;                // why, logged by the owner
@@ -76,6 +86,8 @@ private:
     void Fail(const char* what);
     void SizeMesh();
     void FillChunk(int chunk);
+    // True when the mesh bounds are exactly the occupied box's faces (no per-vertex bounds).
+    bool BoundsFromBox() const;
     void FinishMesh(int chunkCount);
 };
 
@@ -122,10 +134,13 @@ protected:
 
     std::shared_ptr<MeshBuildState> state_;
     std::shared_ptr<MeshBuildControl> control_;
+    std::shared_ptr<MeshBuildControl> spareControl_;  // reused while no job holds it
+    std::vector<int> bounds_;                         // plane chunks of the build
     VoxelMesh spare_;  // a recycled mesh waiting for the next build
 };
 
-// Plane numbers splitting `planes` planes into chunks of `per` planes (the last may be short).
-std::vector<int> SplitPlanes(int planes, int per);
+// Plane numbers splitting `planes` planes into chunks of `per` planes (the last may be short),
+// into `bounds` (its storage kept).
+void SplitPlanes(int planes, int per, std::vector<int>& bounds);
 
 }  // namespace voxel

@@ -17,14 +17,20 @@ namespace voxel {
 
 namespace {
 
-// Builds whose grid shows at most this many faces are meshed on the calling thread: their work
-// (a few tens of microseconds) costs the caller about what waking the workers would.
-constexpr std::size_t kInlineFaces = 8192;
+// Builds whose grid shows at most this many faces are meshed on the calling thread. Measured
+// (bench_voxel, handoff/ and inline/): handing a build to a worker and waiting for it costs about
+// 5 us; a build on the calling thread costs 13-20 ns per face, so 512 faces are 7-10 us of work,
+// about twice the hand-off. Larger builds leave the caller free while a worker meshes.
+constexpr std::size_t kInlineFaces = 512;
+// Faces per worker of a build shared by several: about 0.1-0.15 ms of work, some twenty times
+// the hand-off.
+constexpr std::size_t kFacesPerWorker = 8192;
 
-// Writes the four vertices, colours and uvs and the six indices of one quad, vertex base b.
+// Writes the four vertices and colours and the six indices of one quad, vertex base b (the uvs
+// are written by WriteUvs).
 template <int d>
-inline void WriteQuad(const PackedQuad& q, const glm::vec4& color, std::uint32_t b, glm::vec3* v,
-                      std::uint32_t* t, glm::vec2* uv, glm::vec4* c) {
+inline void WriteQuad(const PackedQuad& q, MeshColor color, std::uint32_t b, glm::vec3* v,
+                      std::uint32_t* t, MeshColor* c) {
     constexpr int u = (d + 1) % 3, w = (d + 2) % 3;
     glm::vec3 bl;
     bl[u] = static_cast<float>(q.i) - 0.5f;
@@ -47,10 +53,16 @@ inline void WriteQuad(const PackedQuad& q, const glm::vec4& color, std::uint32_t
     t[4] = b + n + 1;
     t[5] = b - n + 1;
     c[0] = c[1] = c[2] = c[3] = color;
-    uv[0] = {0.0f, 0.0f};
-    uv[1] = {0.0f, 1.0f};
-    uv[2] = {1.0f, 0.0f};
-    uv[3] = {1.0f, 1.0f};
+}
+
+// The uvs of `quads` quads: the same four for every quad.
+inline void WriteUvs(glm::vec2* uv, std::size_t quads) {
+    for (std::size_t k = 0; k < quads; ++k, uv += 4) {
+        uv[0] = {0.0f, 0.0f};
+        uv[1] = {0.0f, 1.0f};
+        uv[2] = {1.0f, 0.0f};
+        uv[3] = {1.0f, 1.0f};
+    }
 }
 
 // A loop over [0, count) shared by the calling thread and whichever workers come free while it
@@ -100,12 +112,11 @@ glm::ivec4 MeshArrayLength(int cells) {
     return {times(12), times(6), times(12), times(12)};
 }
 
-std::vector<int> SplitPlanes(int planes, int per) {
+void SplitPlanes(int planes, int per, std::vector<int>& bounds) {
     per = std::max(per, 1);
-    std::vector<int> bounds;
+    bounds.clear();
     for (int p = 0; p < planes; p += per) bounds.push_back(p);
     bounds.push_back(std::max(planes, 0));
-    return bounds;
 }
 
 void MeshBuildState::Prepare(const std::vector<int>& boundaries, int laneCount) {
@@ -161,6 +172,8 @@ void MeshBuildState::SizeMesh() {
     if (failed.load(std::memory_order_relaxed)) return;
     try {
         // Arrays of a recycled mesh shrink without being touched and grow only by the tail.
+        // Every quad's uvs are the same, so those a recycled mesh holds already stay.
+        uvsKept = std::min({uvsKept, mesh.uvs.size() / 4, total});
         mesh.vertices.resize(4 * total);
         mesh.colors.resize(4 * total);
         mesh.uvs.resize(4 * total);
@@ -174,43 +187,70 @@ void MeshBuildState::FillChunk(int chunk) {
     if (failed.load(std::memory_order_relaxed)) return;
     const std::size_t first = chunkOffset[chunk];
     glm::vec3* v = mesh.vertices.data() + 4 * first;
-    glm::vec4* c = mesh.colors.data() + 4 * first;
-    glm::vec2* uv = mesh.uvs.data() + 4 * first;
-    std::uint32_t* t = mesh.triangles.data() + 6 * first;
-    auto b = static_cast<std::uint32_t>(4 * first);
-    glm::vec3 lo(0.0f), hi(0.0f);
-    const glm::vec3* start = v;
-    for (const PackedQuad& q : chunkQuads[chunk]) {
-        const glm::vec4& color = grid.Color(q.color);
-        switch (q.axis) {
-            case 0:
-                WriteQuad<0>(q, color, b, v, t, uv, c);
-                break;
-            case 1:
-                WriteQuad<1>(q, color, b, v, t, uv, c);
-                break;
-            default:
-                WriteQuad<2>(q, color, b, v, t, uv, c);
-                break;
-        }
-        // Bottom-left is each quad's lowest corner and top-right its highest.
-        lo = v == start ? v[0] : glm::min(lo, v[0]);
-        hi = v == start ? v[3] : glm::max(hi, v[3]);
-        v += 4;
-        c += 4;
-        uv += 4;
-        t += 6;
-        b += 4;
+    MeshColor* c = mesh.colors.data() + 4 * first;
+    const std::size_t count = chunkQuads[chunk].size();
+    if (first + count > uvsKept) {
+        const std::size_t from = std::max(first, uvsKept);
+        WriteUvs(mesh.uvs.data() + 4 * from, first + count - from);
     }
-    chunkLo[chunk] = lo;
-    chunkHi[chunk] = hi;
+    std::uint32_t* t = mesh.triangles.data() + 6 * first;
+    const auto b = static_cast<std::uint32_t>(4 * first);
+    const auto fill = [&]<bool kBounds>() {
+        std::uint32_t base = b;
+        glm::vec3 lo(0.0f), hi(0.0f);
+        const glm::vec3* start = v;
+        for (const PackedQuad& q : chunkQuads[chunk]) {
+            const MeshColor color = grid.MeshColorOf(q.color);
+            switch (q.axis) {
+                case 0:
+                    WriteQuad<0>(q, color, base, v, t, c);
+                    break;
+                case 1:
+                    WriteQuad<1>(q, color, base, v, t, c);
+                    break;
+                default:
+                    WriteQuad<2>(q, color, base, v, t, c);
+                    break;
+            }
+            if constexpr (kBounds) {
+                // Bottom-left is each quad's lowest corner and top-right its highest.
+                lo = v == start ? v[0] : glm::min(lo, v[0]);
+                hi = v == start ? v[3] : glm::max(hi, v[3]);
+            }
+            v += 4;
+            c += 4;
+            t += 6;
+            base += 4;
+        }
+        chunkLo[chunk] = lo;
+        chunkHi[chunk] = hi;
+    };
+    if (BoundsFromBox())
+        fill.template operator()<false>();
+    else
+        fill.template operator()<true>();
+}
+
+bool MeshBuildState::BoundsFromBox() const {
+    // The mesh's extremes are the faces of the occupied box, at box edge - 0.5 on every axis; with
+    // coordinates below 2^22 every vertex sum is exact, so they are exactly those values.
+    constexpr int kExact = 1 << 22;
+    const glm::ivec3& s = grid.size();
+    return s.x < kExact && s.y < kExact && s.z < kExact;
 }
 
 void MeshBuildState::FinishMesh(int chunkCount) {
     if (failed.load(std::memory_order_relaxed)) return;
     bool any = false;
+    const bool fromBox = BoundsFromBox();
     for (int k = 0; k < chunkCount; ++k) {
         if (chunkQuads[k].size() == 0) continue;
+        if (fromBox) {
+            mesh.boundsMin = glm::vec3(grid.BoxMin()) - 0.5f;
+            mesh.boundsMax = glm::vec3(grid.BoxMax()) - 0.5f;
+            any = true;
+            break;
+        }
         mesh.boundsMin = any ? glm::min(mesh.boundsMin, chunkLo[k]) : chunkLo[k];
         mesh.boundsMax = any ? glm::max(mesh.boundsMax, chunkHi[k]) : chunkHi[k];
         any = true;
@@ -305,6 +345,8 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
     const int chunks = static_cast<int>(boundaries.size()) - 1;
     const bool here = st.grid.ExposedFaces() <= kInlineFaces;
     jobs = std::clamp(jobs, 1, std::max(chunks, 1));
+    // Each worker woken must get enough of the build to repay its wake-up.
+    jobs = std::min<std::size_t>(jobs, 1 + st.grid.ExposedFaces() / kFacesPerWorker);
     try {
         st.Prepare(boundaries, here ? 1 : jobs + 1);
     } catch (const std::bad_alloc&) {
@@ -313,10 +355,18 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
         pf::log_error("ERROR BUILDING MESH! \nOut of memory while preparing the build");
         return;
     }
-    if (spare_.vertices.capacity() > 0) st.mesh = std::move(spare_);
+    // A recycled mesh comes from a finished build: its uvs hold the pattern every quad has.
+    st.uvsKept = 0;
+    if (spare_.vertices.capacity() > 0) {
+        st.mesh = std::move(spare_);
+        st.uvsKept = st.mesh.uvs.size() / 4;
+    }
     spare_ = VoxelMesh();
-    auto control = std::make_shared<MeshBuildControl>();
-    control->chunkCount = chunks;
+    // The control block of an earlier build is reused once no job of that build holds it.
+    if (!spareControl_ || spareControl_.use_count() != 1)
+        spareControl_ = std::make_shared<MeshBuildControl>();
+    std::shared_ptr<MeshBuildControl> control = spareControl_;
+    control->Reset(chunks);
     if (here) {
         st.Participate(*control, true);
         return;  // no control kept: the build reads as complete
@@ -388,9 +438,9 @@ namespace {
 
 // Chunks of planes for a build on one worker: small enough that the caller, arriving in
 // GetVoxelObject, can take over what the worker has not reached yet.
-std::vector<int> SequentialChunks(const voxel::MeshGrid& g) {
+void SequentialChunks(const voxel::MeshGrid& g, std::vector<int>& bounds) {
     const int planes = g.PlaneCount();
-    return voxel::SplitPlanes(planes, std::max(8, planes / 16));
+    voxel::SplitPlanes(planes, std::max(8, planes / 16), bounds);
 }
 
 }  // namespace
@@ -399,25 +449,27 @@ void MeshBuilder::StartMeshDrawing(const VoxelData& grid, const glm::ivec4& /*ar
                                    pf::jobs::Allocator, bool parallel) {
     if (!Begin(grid, parallel)) return;
     // The axes one after another on one worker, or spread over three.
-    Launch(SequentialChunks(state_->grid), parallel ? 3 : 1);
+    SequentialChunks(state_->grid, bounds_);
+    Launch(bounds_, parallel ? 3 : 1);
 }
 
 void MeshBuilderParallel::StartMeshDrawing(const VoxelData& grid, const glm::ivec4& /*arrayLength*/,
                                            pf::jobs::Allocator, bool parallel) {
     if (!Begin(grid, parallel)) return;
     if (!parallel) {
-        Launch(SequentialChunks(state_->grid), 1);  // every plane in turn on one worker
+        SequentialChunks(state_->grid, bounds_);
+        Launch(bounds_, 1);  // every plane in turn on one worker
         return;
     }
     // Chunks of a few planes, several per worker so that uneven planes even out.
     const int planes = state_->grid.PlaneCount();
     const int workers = std::max(1, pf::jobs::worker_count());
-    const std::vector<int> bounds =
-        voxel::SplitPlanes(planes, std::max(2, planes / (3 * (workers + 1))));
-    Launch(bounds, std::min(workers, static_cast<int>(bounds.size()) - 1));
+    voxel::SplitPlanes(planes, std::max(2, planes / (3 * (workers + 1))), bounds_);
+    Launch(bounds_, std::min(workers, static_cast<int>(bounds_.size()) - 1));
 }
 
 void MeshBuilderSafe::StartMeshDrawing(const VoxelData& grid, pf::jobs::Allocator) {
     if (!Begin(grid)) return;
-    Launch(SequentialChunks(state_->grid), 1);
+    SequentialChunks(state_->grid, bounds_);
+    Launch(bounds_, 1);
 }

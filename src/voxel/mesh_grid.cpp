@@ -6,15 +6,29 @@
 
 namespace voxel {
 
-void Transpose64(std::uint64_t a[64]) {
-    std::uint64_t m = 0x00000000FFFFFFFFull;
-    for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
-        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-            const std::uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
-            a[k | j] ^= t;
+namespace {
+
+// One level of the transpose: blocks of j x j bits swap across the diagonal. A constant j gives
+// inner loops of constant length, which the compiler turns into vector code.
+template <int j>
+inline void TransposeLevel(std::uint64_t* a, std::uint64_t m) {
+    for (int k0 = 0; k0 < 64; k0 += 2 * j)
+        for (int k = k0; k < k0 + j; ++k) {
+            const std::uint64_t t = ((a[k] >> j) ^ a[k + j]) & m;
+            a[k + j] ^= t;
             a[k] ^= t << j;
         }
-    }
+}
+
+}  // namespace
+
+void Transpose64(std::uint64_t a[64]) {
+    TransposeLevel<32>(a, 0x00000000FFFFFFFFull);
+    TransposeLevel<16>(a, 0x0000FFFF0000FFFFull);
+    TransposeLevel<8>(a, 0x00FF00FF00FF00FFull);
+    TransposeLevel<4>(a, 0x0F0F0F0F0F0F0F0Full);
+    TransposeLevel<2>(a, 0x3333333333333333ull);
+    TransposeLevel<1>(a, 0x5555555555555555ull);
 }
 
 namespace {
@@ -69,26 +83,13 @@ void TransposeRows(const std::uint64_t* src, std::size_t srcStride, int R, int C
     }
 }
 
-// Occupancy bits of 8 cells (constant shifts, no dependency on a shift-count register).
-inline std::uint64_t Pack8(const Voxel* c) {
-    return std::uint64_t{c[0].active} | std::uint64_t{c[1].active} << 1 |
-           std::uint64_t{c[2].active} << 2 | std::uint64_t{c[3].active} << 3 |
-           std::uint64_t{c[4].active} << 4 | std::uint64_t{c[5].active} << 5 |
-           std::uint64_t{c[6].active} << 6 | std::uint64_t{c[7].active} << 7;
-}
-
-// Occupancy bits of up to 64 cells in a row.
-inline std::uint64_t PackActive(const Voxel* cell, int n) {
-    if (n == 64) {
-        return Pack8(cell) | Pack8(cell + 8) << 8 | Pack8(cell + 16) << 16 |
-               Pack8(cell + 24) << 24 | Pack8(cell + 32) << 32 | Pack8(cell + 40) << 40 |
-               Pack8(cell + 48) << 48 | Pack8(cell + 56) << 56;
-    }
-    std::uint64_t a = 0;
-    int k = 0;
-    for (; k + 8 <= n; k += 8) a |= Pack8(cell + k) << k;
-    for (; k < n; ++k) a |= std::uint64_t{cell[k].active} << k;
-    return a;
+// n <= 64 occupancy bits of the cells from `first` on (the words carry one word of padding).
+inline std::uint64_t BitsAt(const std::uint64_t* bits, std::size_t first, int n) {
+    const std::size_t w = first >> 6;
+    const unsigned o = static_cast<unsigned>(first & 63);
+    std::uint64_t v = bits[w] >> o;
+    if (o != 0) v |= bits[w + 1] << (64 - o);
+    return n >= 64 ? v : v & ((1ull << n) - 1);
 }
 
 }  // namespace
@@ -114,6 +115,8 @@ void MeshGrid::Release() {
     x_union_ = {};
     keys_ = {};
     keyed_ = false;
+    keyRows_ = false;
+    floatColors_ = false;
     colors_ = {};
     size_ = lo_ = hi_ = glm::ivec3(0);
     exposed_ = 0;
@@ -121,25 +124,31 @@ void MeshGrid::Release() {
     uniform_ = true;
 }
 
-void MeshGrid::ScanLayer(const Voxel* blocks, int z, std::uint64_t* rows, Slab* slab) const {
+void MeshGrid::ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows, Slab* slab) const {
     const int X = size_.x, Y = size_.y, Wx = words_[2];
+    const std::uint64_t* bits = blocks.ActiveWords();
+    const auto rowStart = [&](int y) {
+        return (static_cast<std::size_t>(z) * Y + y) * static_cast<std::size_t>(X);
+    };
     if (!slab) {  // a neighbour's layer: occupancy only
         for (int y = 0; y < Y; ++y) {
-            const Voxel* cell = blocks + (static_cast<std::size_t>(z) * Y + y) * X;
+            const std::size_t first = rowStart(y);
             std::uint64_t* row = rows + static_cast<std::size_t>(y) * Wx;
             for (int w = 0; w < Wx; ++w)
-                row[w] = PackActive(cell + w * 64, std::min(64, X - w * 64));
+                row[w] = BitsAt(bits, first + 64 * static_cast<std::size_t>(w),
+                                std::min(64, X - w * 64));
         }
         return;
     }
     std::uint64_t* xu = slab->xUnion.data();
     std::uint64_t layerAny = 0;
     for (int y = 0; y < Y; ++y) {
-        const Voxel* cell = blocks + (static_cast<std::size_t>(z) * Y + y) * X;
+        const std::size_t first = rowStart(y);
         std::uint64_t* row = rows + static_cast<std::size_t>(y) * Wx;
         std::uint64_t rowAny = 0;
         for (int w = 0; w < Wx; ++w) {
-            const std::uint64_t word = PackActive(cell + w * 64, std::min(64, X - w * 64));
+            const std::uint64_t word =
+                BitsAt(bits, first + 64 * static_cast<std::size_t>(w), std::min(64, X - w * 64));
             row[w] = word;
             rowAny |= word;
             xu[w] |= word;
@@ -156,13 +165,16 @@ void MeshGrid::ScanLayer(const Voxel* blocks, int z, std::uint64_t* rows, Slab* 
     }
 }
 
-void MeshGrid::SurfaceLayer(const Voxel* blocks, int z, const std::uint64_t* below,
+void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_t* below,
                             const std::uint64_t* above, Slab& slab) {
     const int X = size_.x, Y = size_.y, Wx = words_[2];
     const std::uint64_t* layer = layout_[2].data() + static_cast<std::size_t>(z) * Y * Wx;
     std::uint64_t* surface = surface_.data();
     std::uint32_t* base = surface_base_.data();
     std::vector<glm::vec4>& colors = slab.colors;
+    std::vector<std::uint32_t>& keys = slab.keys;
+    const std::uint32_t* cellKeys = blocks.Keys();
+    const bool slots = floatColors_ || keyRows_;
     std::size_t faces = 0;
     for (int y = 0; y < Y; ++y) {
         const std::size_t r = static_cast<std::size_t>(z) * Y + y;
@@ -172,13 +184,14 @@ void MeshGrid::SurfaceLayer(const Voxel* blocks, int z, const std::uint64_t* bel
         const std::uint64_t* yp = y < Y - 1 ? row + Wx : nullptr;
         const std::uint64_t* zm = below ? below + inLayer : nullptr;
         const std::uint64_t* zp = above ? above + inLayer : nullptr;
-        const Voxel* cells = blocks + r * X;
+        const std::size_t cells = r * X;
         for (int w = 0; w < Wx; ++w) {
             const std::size_t k = r * Wx + w;
-            base[k] = static_cast<std::uint32_t>(colors.size());
+            if (slots)
+                base[k] = static_cast<std::uint32_t>(floatColors_ ? colors.size() : keys.size());
             const std::uint64_t occ = row[w];
             if (occ == 0) {
-                surface[k] = 0;
+                if (slots) surface[k] = 0;
                 continue;
             }
             const std::uint64_t left = (occ << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
@@ -188,25 +201,32 @@ void MeshGrid::SurfaceLayer(const Voxel* blocks, int z, const std::uint64_t* bel
             faces += std::popcount(occ & ~left) + std::popcount(occ & ~right) +
                      std::popcount(occ & ~a) + std::popcount(occ & ~b) + std::popcount(occ & ~c) +
                      std::popcount(occ & ~d);
+            if (!slots) continue;
             std::uint64_t surf = occ & ~(left & right & a & b & c & d);
             surface[k] = surf;
-            const Voxel* cell = cells + w * 64;
-            while (surf) {
-                colors.push_back(cell[std::countr_zero(surf)].color);
-                surf &= surf - 1;
+            const std::size_t cell = cells + static_cast<std::size_t>(w) * 64;
+            if (keyRows_) {
+                for (; surf; surf &= surf - 1)
+                    keys.push_back(
+                        cellKeys[cell + static_cast<std::size_t>(std::countr_zero(surf))]);
+            } else {
+                for (; surf; surf &= surf - 1)
+                    colors.push_back(
+                        blocks.Color(cell + static_cast<std::size_t>(std::countr_zero(surf))));
             }
         }
     }
     slab.faces += faces;
 }
 
-void MeshGrid::TakeSlab(const Voxel* blocks, Slab& slab) {
+void MeshGrid::TakeSlab(const VoxelBlocks& blocks, Slab& slab) {
     const int X = size_.x, Y = size_.y, Z = size_.z, Wx = words_[2];
     const std::size_t layerWords = static_cast<std::size_t>(Y) * Wx;
     slab.lo = size_;
     slab.hi = glm::ivec3(0);
     slab.faces = 0;
     slab.colors.clear();
+    slab.keys.clear();
     slab.xUnion.assign(Wx, 0);
     // The layers just outside the slab, for the surface test of its first and last layers;
     // their own slabs scan them for themselves.
@@ -260,18 +280,27 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     layout_[0].Ensure(static_cast<std::size_t>(X) * Z * words_[0]);
     layout_[1].Ensure(static_cast<std::size_t>(Y) * X * words_[1]);
     layout_[2].Ensure(rowsX * Wx);
-    surface_.Ensure(rowsX * Wx);
-    surface_base_.Ensure(rowsX * Wx);
+    // One colour for the grid, its keys as they stand, or (any colour keys cannot carry) the
+    // float colours of the surface cells.
+    std::uint32_t oneKey = 0;
+    const bool oneColor = grid.Blocks.OneColor(&oneKey);
+    floatColors_ = !oneColor && grid.Blocks.HasExactColors();
+    keyRows_ = !oneColor && !floatColors_;
+    if (floatColors_ || keyRows_) {
+        surface_.Ensure(rowsX * Wx);
+        surface_base_.Ensure(rowsX * Wx);
+    }
     // Per plane: the two masks, then right- and up-equality bits and a colour slot per cell.
     for (int d = 0; d < 3; ++d) {
         const std::size_t V = static_cast<std::size_t>(size_[(d + 2) % 3]);
         const std::size_t rows = V * words_[d];
         const std::size_t slots = (static_cast<std::size_t>(size_[(d + 1) % 3]) * V + 1) / 2;
         scratch_words_ = std::max(scratch_words_, 4 * rows + slots);
+        scratch_words_ = std::max(scratch_words_, 4 * rows + size_[(d + 1) % 3] + 8);
     }
 
     // Slabs of at least 8 layers, a few per thread, when the grid is large enough to share.
-    const Voxel* blocks = grid.Blocks.data();
+    const VoxelBlocks& blocks = grid.Blocks;
     int slabCount = 1;
     if (forEach && grid.CellCount() >= kSlabCells) slabCount = std::clamp(Z / 8, 1, 16);
     if (slabs_.size() < static_cast<std::size_t>(slabCount)) slabs_.resize(slabCount);
@@ -281,9 +310,14 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     }
     if (slabCount == 1) {
         // A first guess at the surface cells (the shell of the box) spares most regrowth.
-        slabs_[0].colors.reserve(2 * (static_cast<std::size_t>(X) * Y +
-                                      static_cast<std::size_t>(Y) * Z +
-                                      static_cast<std::size_t>(Z) * X));
+        const std::size_t shell =
+            2 * (static_cast<std::size_t>(X) * Y + static_cast<std::size_t>(Y) * Z +
+                 static_cast<std::size_t>(Z) * X);
+        if (keyRows_) slabs_[0].keys.reserve(shell);
+        if (floatColors_)
+            slabs_[0].colors.reserve(2 * (static_cast<std::size_t>(X) * Y +
+                                          static_cast<std::size_t>(Y) * Z +
+                                          static_cast<std::size_t>(Z) * X));
         TakeSlab(blocks, slabs_[0]);
     } else {
         forEach(slabCount, [&](int k) { TakeSlab(blocks, slabs_[k]); });
@@ -299,9 +333,16 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     // Slab results in z order: colour slots numbered across slabs, one box.
     std::vector<std::uint64_t>& xu = x_union_;
     xu.assign(Wx, 0);
-    if (slabCount == 1) {
-        std::swap(colors_, slabs_[0].colors);  // both keep their capacity
-    } else {
+    colors_.clear();
+    if (keyRows_ && slabCount == 1) {
+        std::swap(keys_, slabs_[0].keys);  // both keep their capacity
+    } else if (keyRows_) {
+        std::size_t total = 0;
+        for (int k = 0; k < slabCount; ++k) total += slabs_[k].keys.size();
+        keys_.resize(total);
+    } else if (floatColors_ && slabCount == 1) {
+        std::swap(colors_, slabs_[0].colors);
+    } else if (floatColors_) {
         std::size_t total = 0;
         for (int k = 0; k < slabCount; ++k) total += slabs_[k].colors.size();
         colors_.resize(total);
@@ -315,16 +356,19 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
         hi_.y = std::max(hi_.y, sl.hi.y);
         hi_.z = std::max(hi_.z, sl.hi.z);
         for (int w = 0; w < Wx; ++w) xu[w] |= sl.xUnion[w];
-        if (slabCount == 1) break;
+        if (slabCount == 1 || !(floatColors_ || keyRows_)) continue;
         if (!sl.colors.empty())
             std::memcpy(colors_.data() + offset, sl.colors.data(),
                         sl.colors.size() * sizeof(glm::vec4));
+        if (!sl.keys.empty())
+            std::memcpy(keys_.data() + offset, sl.keys.data(),
+                        sl.keys.size() * sizeof(std::uint32_t));
         if (offset) {
             std::uint32_t* base = surface_base_.data() + static_cast<std::size_t>(sl.z0) * Y * Wx;
             const std::size_t words = static_cast<std::size_t>(sl.z1 - sl.z0) * Y * Wx;
             for (std::size_t i = 0; i < words; ++i) base[i] += static_cast<std::uint32_t>(offset);
         }
-        offset += sl.colors.size();
+        offset += keyRows_ ? sl.keys.size() : sl.colors.size();
     }
 
     if (exposed_ == 0) {
@@ -336,10 +380,20 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
             lo_.x = std::min(lo_.x, w * 64 + std::countr_zero(xu[w]));
             hi_.x = std::max(hi_.x, w * 64 + 64 - std::countl_zero(xu[w]));
         }
+    keyed_ = false;
+    if (!floatColors_) {
+        uniform_ = oneColor;
+        if (oneColor) {
+            colors_.assign(1, VoxelBlocks::ColorOfKey(oneKey));  // slot 0
+            uniform_color_ = ToMeshColor(colors_[0]);
+        }
+        return true;
+    }
     const glm::vec4 first = colors_[0];
     uniform_ = ColorsEqual(first, first);  // NaN or infinite colours never merge
     for (std::size_t i = 1; i < colors_.size() && uniform_; ++i)
         uniform_ = std::memcmp(&colors_[i], &first, sizeof first) == 0;
+    if (uniform_) uniform_color_ = ToMeshColor(first);
     keyed_ = false;
     if (!uniform_) {
         static const auto kLattice = [] {

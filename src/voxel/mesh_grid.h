@@ -1,8 +1,11 @@
-// Snapshot of a voxel grid prepared for greedy meshing: occupancy as 64-bit rows along each axis,
-// the colours of the surface cells only, the occupied bounding box and the count of visible faces.
-// Taken on the calling thread from the live grid in one pass, then read-only, so any number of
-// worker jobs may mesh planes of it at once (each with its own scratch). Storage is kept between
-// snapshots of one owner, so taking a snapshot of a model no larger than before allocates nothing.
+// Snapshot of a voxel grid prepared for greedy meshing: occupancy as 64-bit rows along each axis
+// (copied from the grid's occupancy bits), the colours, the occupied bounding box and the count
+// of visible faces. Colours come in one of three forms: one colour for the whole grid (known
+// from the grid, nothing copied), the 8-bit colour keys of the surface cells (every colour whole
+// 255ths), or the float colours of the surface cells (grids holding any other colour).
+// Taken on the calling thread from the live grid, then read-only, so any number of worker jobs
+// may mesh planes of it at once (each with its own scratch). Storage is kept between snapshots
+// of one owner, so taking a snapshot of a model no larger than before allocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +19,7 @@
 #include "voxel/mesh_scratch.h"
 #include "voxel/temp_block.h"
 #include "voxel/voxel_data.h"
+#include "voxel/voxel_mesh.h"
 
 namespace voxel {
 
@@ -40,10 +44,23 @@ public:
     void PlaneOf(int index, int& axis, int& slice) const;
     // 64-bit words of scratch one MeshPlane call needs.
     std::size_t ScratchWords() const { return scratch_words_; }
+    // Occupied cells lie in [BoxMin(), BoxMax()) on each axis (both zero when none is).
+    const glm::ivec3& BoxMin() const { return lo_; }
+    const glm::ivec3& BoxMax() const { return hi_; }
     // Visible cell faces of the grid: no grid meshes into more quads than this.
     std::size_t ExposedFaces() const { return exposed_; }
     // Colour of a quad's colour slot.
-    const glm::vec4& Color(std::uint32_t slot) const { return colors_[slot]; }
+    glm::vec4 Color(std::uint32_t slot) const {
+        return keyRows_ ? VoxelBlocks::ColorOfKey(slot) : colors_[slot];
+    }
+    // The same as a mesh colour (ToMeshColor of Color).
+    MeshColor MeshColorOf(std::uint32_t slot) const {
+        if (keyRows_)
+            return {static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(slot >> 8),
+                    static_cast<std::uint8_t>(slot >> 16),
+                    static_cast<std::uint8_t>(255u - (slot >> 24))};
+        return uniform_ ? uniform_color_ : ToMeshColor(colors_[slot]);
+    }
 
     // Emits every merged quad of the plane between slice s and s + 1 along `axis` through
     // emit(i, j, width, height, colourSlot, plane, axis, normal) (the PackedQuad fields), rows
@@ -67,13 +84,16 @@ private:
         std::vector<std::uint64_t> xUnion;
         std::vector<std::uint64_t> edge;  // occupancy of the layers just outside the slab
         std::vector<glm::vec4> colors;
+        std::vector<std::uint32_t> keys;
         std::size_t faces = 0;
     };
     // Occupancy of layer z into `rows`; with `slab`, also its box and x-row union.
-    void ScanLayer(const Voxel* blocks, int z, std::uint64_t* rows, Slab* slab) const;
-    void SurfaceLayer(const Voxel* blocks, int z, const std::uint64_t* below,
+    void ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows, Slab* slab) const;
+    // Faces of layer z; with more than one colour also its surface cells and their colours
+    // (keys or floats).
+    void SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_t* below,
                       const std::uint64_t* above, Slab& slab);
-    void TakeSlab(const Voxel* blocks, Slab& slab);
+    void TakeSlab(const VoxelBlocks& blocks, Slab& slab);
     // Colour slot of the active cell (x, y, z); only valid for cells with a visible face.
     std::uint32_t SlotAt(int x, int y, int z) const;
     std::uint32_t SlotOnPlane(int axis, int plane, int i, int j) const;
@@ -86,6 +106,12 @@ private:
     template <class Emit>
     void MergeMaskKeyed(int axis, int s, int cellPlane, int normal, int rowFrom, int rowTo,
                         std::uint64_t* mask, std::uint64_t* work, Emit& emit) const;
+    // Merge on colour keys (keyRows_): each mask row's keys are gathered once, then compared
+    // with their right and upper neighbours without branches; the colour slot of a quad is its
+    // key.
+    template <bool kSingleWord, int kAxis, class Emit>
+    void MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, int rowTo,
+                          std::uint64_t* mask, std::uint64_t* work, Emit& emit) const;
 
     glm::ivec3 size_{0, 0, 0};
     int words_[3] = {0, 0, 0};  // words per bit row of the layout of each axis (along axis u)
@@ -97,10 +123,15 @@ private:
     std::vector<std::uint64_t> x_union_;        // OR of every x row (box along x)
     std::vector<glm::vec4> colors_;             // surface cell colours in index order
     bool uniform_ = true;                       // every surface colour equal (and comparable)
+    MeshColor uniform_color_;                   // colors_[0] as a mesh colour, when uniform_
     // Every surface colour is a whole number of 255ths per channel: two colours are then
     // approximately equal exactly when their 8-bit keys are, so equality is transitive.
     bool keyed_ = false;
-    std::vector<std::uint32_t> keys_;  // per colour slot, when keyed_
+    std::vector<std::uint32_t> keys_;  // per colour slot, when keyed_ or keyRows_
+    // Every colour of the grid is whole 255ths and there is more than one: keys_ holds the
+    // surface cells' colour keys and a quad's colour slot is its key.
+    bool keyRows_ = false;
+    bool floatColors_ = false;  // colors_ holds the surface cells' float colours
     std::size_t exposed_ = 0;
     glm::ivec3 lo_{0, 0, 0}, hi_{0, 0, 0};  // occupied cells lie in [lo, hi) on each axis
     std::size_t scratch_words_ = 0;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace voxel {
 
@@ -57,6 +60,22 @@ inline std::uint32_t GetU32(const std::uint64_t* base, std::size_t n) {
     std::uint32_t v;
     std::memcpy(&v, reinterpret_cast<const unsigned char*>(base) + 4 * n, 4);
     return v;
+}
+
+// Bit k set where a[k] == b[k], for k < 4 * groups (groups <= 16), with no branch per key.
+inline std::uint64_t EqualKeys(const std::uint32_t* a, const std::uint32_t* b, int groups) {
+    std::uint64_t out = 0;
+#if defined(__SSE2__)
+    for (int g = 0; g < groups; ++g) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * g));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * g));
+        const int m = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y)));
+        out |= static_cast<std::uint64_t>(m) << (4 * g);
+    }
+#else
+    for (int k = 0; k < 4 * groups; ++k) out |= static_cast<std::uint64_t>(a[k] == b[k]) << k;
+#endif
+    return out;
 }
 
 }  // namespace bits
@@ -201,6 +220,126 @@ void MeshGrid::MergeMaskKeyed(int d, int s, int cellPlane, int normal, int rowFr
     }
 }
 
+template <bool kSingleWord, int d, class Emit>
+void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, int rowTo,
+                                std::uint64_t* mask, std::uint64_t* work, Emit& emit) const {
+    const int U = size_[(d + 1) % 3], V = size_[(d + 2) % 3];
+    const int Wu = kSingleWord ? 1 : words_[d];
+    const std::uint32_t* keys = keys_.data();
+    const auto keyAt = [&](int i, int j) { return keys[SlotOnPlane(d, cellPlane, i, j)]; };
+    const std::size_t rowWords = static_cast<std::size_t>(V) * Wu;
+    std::uint64_t* right = work;          // bit i of row j: cells i and i + 1 match
+    std::uint64_t* up = work + rowWords;  // bit i of row j: cells (i, j) and (i, j + 1) match
+    if constexpr (kSingleWord) {
+        // Keys of the current and the previous non-empty mask row; entries of cells outside
+        // the mask are stale but every comparison is masked by the rows' bits.
+        alignas(16) std::uint32_t rowKeys[2][72] = {};
+        std::uint32_t* cur = rowKeys[0];
+        std::uint32_t* prev = rowKeys[1];
+        const int groups = (U + 3) / 4;
+        for (int j = rowFrom; j < rowTo; ++j) {
+            const std::uint64_t row = mask[j];
+            right[j] = 0;
+            up[j] = 0;
+            if (row == 0) continue;
+            if constexpr (d == 2) {
+                // Cells along x: the row's surface cells have consecutive slots.
+                const std::size_t r = static_cast<std::size_t>(cellPlane) * size_.y + j;
+                std::uint32_t k = surface_base_.data()[r];
+                for (std::uint64_t b = surface_.data()[r]; b; b &= b - 1, ++k)
+                    cur[std::countr_zero(b)] = keys[k];
+            } else {
+                for (std::uint64_t b = row; b; b &= b - 1) {
+                    const int i = std::countr_zero(b);
+                    cur[i] = keyAt(i, j);
+                }
+            }
+            right[j] = bits::EqualKeys(cur, cur + 1, groups) & row & (row >> 1);
+            if (j > rowFrom && mask[j - 1])
+                up[j - 1] = bits::EqualKeys(prev, cur, groups) & mask[j - 1] & row;
+            std::swap(cur, prev);
+        }
+        // Equality is exact, so a cell matching its left neighbour (or the one below) matches
+        // the quad's first cell: width and height grow on bits alone.
+        for (int j = rowFrom; j < rowTo; ++j) {
+            std::uint64_t row = mask[j];
+            const std::uint64_t ext = row & (right[j] << 1);  // free cells matching their left
+            while (row) {
+                const int i = std::countr_zero(row);
+                const int width = 1 + std::countr_one(((ext & row) >> i) >> 1);
+                const std::uint64_t m = (width >= 64 ? ~0ull : ((1ull << width) - 1)) << i;
+                row &= ~m;
+                int height = 1;
+                while (j + height < rowTo && (mask[j + height] & m) == m &&
+                       (up[j + height - 1] & m) == m) {
+                    mask[j + height] &= ~m;
+                    ++height;
+                }
+                emit(i, j, width, height, keyAt(i, j), s + 1, d, normal);
+            }
+            mask[j] = 0;
+        }
+    } else {
+        // Wide planes: the same with each row's keys in the scratch after the two bit masks.
+        std::uint64_t* cur = work + 2 * rowWords;
+        std::uint64_t* prev = cur + (U + 1) / 2 + 1;
+        for (int j = rowFrom; j < rowTo; ++j) {
+            const std::uint64_t* row = mask + static_cast<std::size_t>(j) * Wu;
+            const std::uint64_t* below = j > rowFrom ? row - Wu : nullptr;
+            std::uint64_t* r = right + static_cast<std::size_t>(j) * Wu;
+            std::uint64_t* ub = below ? up + static_cast<std::size_t>(j - 1) * Wu : nullptr;
+            for (int w = 0; w < Wu; ++w)
+                for (std::uint64_t b = row[w]; b; b &= b - 1) {
+                    const int i = w * 64 + std::countr_zero(b);
+                    bits::PutU32(cur, i, keyAt(i, j));
+                }
+            for (int w = 0; w < Wu; ++w) {
+                const std::uint64_t nextBits = (row[w] >> 1) | (w + 1 < Wu ? row[w + 1] << 63 : 0);
+                std::uint64_t rb = 0, bb = 0;
+                for (std::uint64_t b = row[w] & nextBits; b; b &= b - 1) {
+                    const int k = std::countr_zero(b), i = w * 64 + k;
+                    rb |=
+                        static_cast<std::uint64_t>(bits::GetU32(cur, i) == bits::GetU32(cur, i + 1))
+                        << k;
+                }
+                if (below)
+                    for (std::uint64_t b = row[w] & below[w]; b; b &= b - 1) {
+                        const int k = std::countr_zero(b), i = w * 64 + k;
+                        bb |= static_cast<std::uint64_t>(bits::GetU32(cur, i) ==
+                                                         bits::GetU32(prev, i))
+                              << k;
+                    }
+                r[w] = rb;
+                if (ub) ub[w] = bb;
+            }
+            std::swap(cur, prev);
+        }
+        for (int w = 0; w < Wu; ++w) up[static_cast<std::size_t>(rowTo - 1) * Wu + w] = 0;
+        for (int j = rowFrom; j < rowTo; ++j) {
+            std::uint64_t* row = mask + static_cast<std::size_t>(j) * Wu;
+            const std::uint64_t* r = right + static_cast<std::size_t>(j) * Wu;
+            for (int w = 0; w < Wu; ++w) {
+                while (row[w] != 0) {
+                    const int i = w * 64 + std::countr_zero(row[w]);
+                    int width = 1, height = 1;
+                    while (i + width < U && bits::Test(row, i + width) &&
+                           bits::Test(r, i + width - 1))
+                        ++width;
+                    bits::Clear(row, i, width);
+                    for (; j + height < rowTo; ++height) {
+                        std::uint64_t* next = row + static_cast<std::size_t>(height) * Wu;
+                        const std::uint64_t* ub =
+                            up + static_cast<std::size_t>(j + height - 1) * Wu;
+                        if (!bits::AllSet(next, i, width) || !bits::AllSet(ub, i, width)) break;
+                        bits::Clear(next, i, width);
+                    }
+                    emit(i, j, width, height, keyAt(i, j), s + 1, d, normal);
+                }
+            }
+        }
+    }
+}
+
 template <class Emit>
 void MeshGrid::MeshPlane(int d, int s, std::uint64_t* scratch, Emit&& emit) const {
     if (exposed_ == 0) return;
@@ -234,7 +373,24 @@ void MeshGrid::MeshPlane(int d, int s, std::uint64_t* scratch, Emit&& emit) cons
     }
     // A face of normal -1 shows the cell of slice s, one of normal +1 the cell of slice s + 1.
     const auto merge = [&](int cellPlane, int normal, std::uint64_t* mask) {
-        if (keyed_) {
+        if (keyRows_) {
+            std::uint64_t* work = scratch + 2 * rowWords;
+            const auto keyRows = [&]<bool kOne>() {
+                if (d == 0)
+                    MergeMaskKeyRows<kOne, 0>(s, cellPlane, normal, rowFrom, rowTo, mask, work,
+                                              emit);
+                else if (d == 1)
+                    MergeMaskKeyRows<kOne, 1>(s, cellPlane, normal, rowFrom, rowTo, mask, work,
+                                              emit);
+                else
+                    MergeMaskKeyRows<kOne, 2>(s, cellPlane, normal, rowFrom, rowTo, mask, work,
+                                              emit);
+            };
+            if (Wu == 1)
+                keyRows.template operator()<true>();
+            else
+                keyRows.template operator()<false>();
+        } else if (keyed_) {
             MergeMaskKeyed(d, s, cellPlane, normal, rowFrom, rowTo, mask, scratch + 2 * rowWords,
                            emit);
         } else if (Wu == 1) {

@@ -1,5 +1,6 @@
 #include "voxel/voxel_data.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +24,9 @@ int TruncateToInt(float v) {
 
 std::vector<int> VoxelData::GetVoxels() const {
     std::vector<int> out(Blocks.size());
-    for (std::size_t i = 0; i < Blocks.size(); ++i) out[i] = Blocks[i].active ? 1 : 0;
+    const std::uint64_t* bits = Blocks.ActiveWords();
+    for (std::size_t i = 0; i < Blocks.size(); ++i)
+        out[i] = static_cast<int>((bits[i >> 6] >> (i & 63)) & 1u);
     return out;
 }
 
@@ -38,20 +41,24 @@ glm::ivec3 VoxelData::Cell(int index) const {
 }
 
 int VoxelData::GetVoxelCount() const {
-    int n = 0;
-    for (const Voxel& v : Blocks) n += v.active ? 1 : 0;
-    return n;
+    // Bits past the last cell are always clear.
+    const std::uint64_t* bits = Blocks.ActiveWords();
+    std::size_t n = 0;
+    for (std::size_t w = 0, words = (Blocks.size() + 63) / 64; w < words; ++w)
+        n += static_cast<std::size_t>(std::popcount(bits[w]));
+    return static_cast<int>(n);
 }
 
 bool VoxelData::Exists() const {
-    for (const Voxel& v : Blocks)
-        if (v.active) return true;
+    const std::uint64_t* bits = Blocks.ActiveWords();
+    for (std::size_t w = 0, words = (Blocks.size() + 63) / 64; w < words; ++w)
+        if (bits[w]) return true;
     return false;
 }
 
 std::optional<VoxelData> MakeEmptyGrid(const glm::ivec3& size) {
     if (!SizeFits(size)) return std::nullopt;
-    return VoxelData(size, std::vector<Voxel>(static_cast<std::size_t>(size.x) * size.y * size.z));
+    return VoxelData(size, VoxelBlocks(static_cast<std::size_t>(size.x) * size.y * size.z));
 }
 
 std::optional<VoxelData> MakeGrid(const glm::ivec3& size, const std::vector<glm::vec4>& colors,
@@ -72,8 +79,8 @@ std::optional<VoxelData> MakeGrid(const glm::ivec3& size, const std::vector<glm:
         return std::nullopt;
     }
     for (std::size_t i = 0; i < n; ++i) {
-        grid->Blocks[i].color = colors[i];
-        grid->Blocks[i].active = active[i];
+        grid->Blocks.SetColor(i, colors[i]);
+        grid->Blocks.SetActive(i, active[i]);
     }
     return grid;
 }
@@ -119,7 +126,8 @@ std::optional<VoxelData> VoxToVoxelData::GenerateVoxelData(const glm::vec3& mode
             pf::log_warning(buf);
             return std::nullopt;
         }
-        grid->Blocks[grid->Index(x, y, z)] = Voxel(voxels[i].color255, true);
+        grid->Blocks.Set(static_cast<std::size_t>(grid->Index(x, y, z)),
+                         Voxel(voxels[i].color255, true));
     }
     return grid;
 }

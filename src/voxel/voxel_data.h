@@ -1,5 +1,6 @@
-// Dense voxel grid: Size cells per axis, Blocks flat with x fastest (x + (y + z*Y)*X).
-// Plain value owned by its holder; not synchronised (copy it before handing it to a job).
+// Dense voxel grid: Size cells per axis, Blocks flat with x fastest (x + (y + z*Y)*X), kept as
+// occupancy bits and colour keys (see VoxelBlocks). Plain value owned by its holder; not
+// synchronised (copy it before handing it to a job).
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -9,14 +10,16 @@
 #include <vector>
 
 #include "voxel/voxel.h"
+#include "voxel/voxel_blocks.h"
 
 struct VoxelData {
     glm::ivec3 Size{0, 0, 0};
-    std::vector<Voxel> Blocks;
+    VoxelBlocks Blocks;
 
     VoxelData() = default;
-    VoxelData(const glm::ivec3& size, std::vector<Voxel> blocks)
-        : Size(size), Blocks(std::move(blocks)) {}
+    VoxelData(const glm::ivec3& size, const std::vector<Voxel>& blocks)
+        : Size(size), Blocks(blocks) {}
+    VoxelData(const glm::ivec3& size, VoxelBlocks blocks) : Size(size), Blocks(std::move(blocks)) {}
 
     // 1 for each active voxel, 0 for each inactive one, in Blocks order.
     std::vector<int> GetVoxels() const;

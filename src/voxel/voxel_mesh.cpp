@@ -6,7 +6,7 @@
 namespace {
 
 void WriteQuad(const MeshQuad& q, std::uint32_t b, glm::vec3* v, std::uint32_t* t, glm::vec2* uv,
-               glm::vec4* c) {
+               MeshColor* c) {
     const auto n = static_cast<std::uint32_t>(q.mask.normal);  // wraps for -1; sums stay exact
     t[0] = b;
     t[1] = b - n + 2;
@@ -18,7 +18,7 @@ void WriteQuad(const MeshQuad& q, std::uint32_t b, glm::vec3* v, std::uint32_t* 
     v[1] = q.bottomRight;
     v[2] = q.topLeft;
     v[3] = q.topRight;
-    c[0] = c[1] = c[2] = c[3] = q.mask.color;
+    c[0] = c[1] = c[2] = c[3] = ToMeshColor(q.mask.color);
     uv[0] = {0.0f, 0.0f};
     uv[1] = {0.0f, 1.0f};
     uv[2] = {1.0f, 0.0f};
@@ -40,6 +40,19 @@ void UpdateBounds(VoxelMesh& mesh) {
 }
 
 }  // namespace
+
+MeshColor ToMeshColor(const glm::vec4& color) {
+    const auto byte = [](float v) {
+        if (!(v > 0.0f)) return std::uint8_t{0};  // NaN too
+        if (v >= 1.0f) return std::uint8_t{255};
+        return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+    };
+    return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+}
+
+glm::vec4 ToVec4(const MeshColor& c) {
+    return glm::vec4(c.r, c.g, c.b, c.a) / 255.0f;
+}
 
 void AppendQuad(VoxelMesh& mesh, const MeshQuad& quad) {
     const auto b = static_cast<std::uint32_t>(mesh.vertices.size());

@@ -1,5 +1,6 @@
 // Mesh arrays produced by the voxel mesh builders, ready for a run-time mesh: 4 vertices,
-// 4 colours, 4 uvs and 6 indices per quad, in grid units. Owned by whoever takes it.
+// 4 colours (8 bits per channel), 4 uvs and 6 indices per quad, in grid units. Owned by whoever
+// takes it.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,22 @@
 
 #include "voxel/mesh_quad.h"
 
+// A vertex colour, 0-255 per channel (as the renderer's 8-bit colours).
+struct MeshColor {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    friend bool operator==(const MeshColor&, const MeshColor&) = default;
+};
+
+// A colour in 0-1 per channel to 8 bits: nearest step, clamped; NaN gives 0.
+MeshColor ToMeshColor(const glm::vec4& color);
+// Back to 0-1 per channel (k / 255).
+glm::vec4 ToVec4(const MeshColor& color);
+
 struct VoxelMesh {
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> triangles;
     std::vector<glm::vec2> uvs;
-    std::vector<glm::vec4> colors;
+    std::vector<MeshColor> colors;
     // Index format the owner asked for: 32-bit indices, or 16-bit (at most 65,536 vertices).
     bool use32BitInt = false;
     // Axis-aligned bounds of the vertices (both zero for an empty mesh).
@@ -30,7 +42,7 @@ inline constexpr std::size_t kMax16BitVertices = 65536;
 
 // Appends one quad: triangles b, b-normal+2, b+normal+2, b+3, b+normal+1, b-normal+1 (b the
 // vertex count before), vertices bottomLeft, bottomRight, topLeft, topRight, the face colour
-// four times and uvs (0,0), (0,1), (1,0), (1,1).
+// (ToMeshColor) four times and uvs (0,0), (0,1), (1,0), (1,1).
 void AppendQuad(VoxelMesh& mesh, const MeshQuad& quad);
 
 // Arrays for `quads` in order (vertex base 4i, index base 6i) with bounds filled in.

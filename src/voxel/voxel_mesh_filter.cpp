@@ -22,7 +22,10 @@ std::shared_ptr<pf::render::Mesh> ToRenderMesh(const VoxelMesh& mesh) {
     m->set_index_format(mesh.use32BitInt ? pf::render::IndexFormat::UInt32
                                          : pf::render::IndexFormat::UInt16);
     m->set_vertices(mesh.vertices);
-    m->set_colors(mesh.colors);
+    std::vector<pf::render::Color32> colors(mesh.colors.size());
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = {mesh.colors[i].r, mesh.colors[i].g, mesh.colors[i].b, mesh.colors[i].a};
+    m->set_colors(colors);
     m->set_uv(mesh.uvs);
     m->set_triangles(mesh.triangles);
     m->recalculate_bounds();

@@ -22,22 +22,20 @@ using fixtures::Shape;
 
 namespace {
 
-// A quad as a sortable key: 12 corner floats, the normal and the colour bits.
-using QuadKey = std::tuple<std::array<float, 12>, int, std::array<std::uint32_t, 4>>;
+// A quad as a sortable key: 12 corner floats, the normal and the mesh colour's channels.
+using QuadKey = std::tuple<std::array<float, 12>, int, std::array<std::uint8_t, 4>>;
 
 QuadKey KeyOf(const glm::vec3& bl, const glm::vec3& tl, const glm::vec3& tr, const glm::vec3& br,
-              int normal, const glm::vec4& color) {
+              int normal, const MeshColor& color) {
     std::array<float, 12> c{bl.x, bl.y, bl.z, tl.x, tl.y, tl.z, tr.x, tr.y, tr.z, br.x, br.y, br.z};
-    std::array<std::uint32_t, 4> col;
-    std::memcpy(col.data(), &color, sizeof col);
-    return {c, normal, col};
+    return {c, normal, {color.r, color.g, color.b, color.a}};
 }
 
 std::vector<QuadKey> Keys(const std::vector<MeshQuad>& quads) {
     std::vector<QuadKey> keys;
     for (const MeshQuad& q : quads)
-        keys.push_back(
-            KeyOf(q.bottomLeft, q.topLeft, q.topRight, q.bottomRight, q.mask.normal, q.mask.color));
+        keys.push_back(KeyOf(q.bottomLeft, q.topLeft, q.topRight, q.bottomRight, q.mask.normal,
+                             ToMeshColor(q.mask.color)));
     std::sort(keys.begin(), keys.end());
     return keys;
 }
@@ -100,9 +98,7 @@ const Kind kAllKinds[] = {Kind::Safe, Kind::Normal, Kind::NormalParallel, Kind::
 
 bool SameArrays(const VoxelMesh& a, const VoxelMesh& b) {
     return a.vertices == b.vertices && a.triangles == b.triangles && a.uvs == b.uvs &&
-           a.colors.size() == b.colors.size() &&
-           (a.colors.empty() || std::memcmp(a.colors.data(), b.colors.data(),
-                                            a.colors.size() * sizeof(glm::vec4)) == 0);
+           a.colors == b.colors;
 }
 
 // Same set of quads as the textbook mesher, and the very same arrays from every builder and
@@ -178,13 +174,35 @@ TEST(MeshBuilders, MatchReferenceOnEveryCubeSizeAndRandomSeeds) {
 TEST(MeshBuilders, ColourEqualityIsApproximateAndNeverMatchesNaN) {
     // Colours 1e-6 apart merge; NaN colours never merge, not even with themselves.
     auto grid = fixtures::Make({6, 4, 3}, Shape::Solid, Coloring::One);
-    for (std::size_t i = 0; i < grid.Blocks.size(); ++i) grid.Blocks[i].color.r += (i % 2) * 1e-6f;
+    for (std::size_t i = 0; i < grid.Blocks.size(); ++i) {
+        glm::vec4 c = grid.Blocks[i].color;
+        c.r += (i % 2) * 1e-6f;
+        grid.Blocks[i].color = c;
+    }
     ExpectAllBuildersMatch(grid, "near colours");
     EXPECT_EQ(reference::GreedyMesh(grid).size(), 6u);
 
-    grid.Blocks[grid.Index(0, 0, 0)].color.g = std::numeric_limits<float>::quiet_NaN();
+    glm::vec4 nan = grid.Blocks[grid.Index(0, 0, 0)].color;
+    nan.g = std::numeric_limits<float>::quiet_NaN();
+    grid.Blocks[grid.Index(0, 0, 0)].color = nan;
     grid.Blocks[grid.Index(5, 3, 2)].color = glm::vec4(std::numeric_limits<float>::infinity());
     ExpectAllBuildersMatch(grid, "NaN and infinite colours");
+}
+
+TEST(MeshBuilders, EveryColourFormOfTheSnapshotMeshesAlike) {
+    // One counted colour, keys of several colours, keys all alike after the count gave up, and
+    // float colours (one cell not whole 255ths) each take their own path through the snapshot.
+    auto grid = fixtures::Make({20, 18, 16}, Shape::Terrain, Coloring::Few, 4);
+    ExpectAllBuildersMatch(grid, "keys of three colours");
+    const glm::vec4 one = grid.Blocks[0].color;
+    for (std::size_t i = 0; i < grid.Blocks.size(); ++i) grid.Blocks[i].color = one;
+    ExpectAllBuildersMatch(grid, "keys all alike");
+    auto counted = fixtures::Make({20, 18, 16}, Shape::Terrain, Coloring::One, 4);
+    std::uint32_t key = 0;
+    EXPECT_TRUE(counted.Blocks.OneColor(&key));
+    ExpectAllBuildersMatch(counted, "one counted colour");
+    counted.Blocks[counted.Index(3, 4, 0)].color = glm::vec4(0.3f, 0.6f, 0.9f, 1.0f);
+    ExpectAllBuildersMatch(counted, "one exact colour");
 }
 
 TEST(MeshBuilders, KnownCountsAndMeshLayout) {

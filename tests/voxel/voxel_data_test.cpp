@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 #include "platform/log/log.h"
@@ -46,6 +47,82 @@ TEST(VoxelData, IndexingAndConversions) {
     std::string error;
     EXPECT_FALSE(MakeGrid({2, 2, 2}, {}, {}, &error));
     EXPECT_NE(error.find("expected 8"), std::string::npos);
+}
+
+// Cells are stored as bits and 8-bit keys: every write must read back exactly, whole 255ths or
+// not, and keep the occupancy words and the one-colour count right.
+TEST(VoxelBlocks, EditsReadBackExactlyAndKeepTheBitsInStep) {
+    VoxelBlocks b(130);  // three words, the last one partial
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        std::size_t cell;
+        glm::vec4 color;
+        bool keyed;  // carried by an 8-bit key
+    } cases[] = {
+        {0, Voxel(glm::vec4(200, 120, 40, 255), true).color, true},
+        {63, glm::vec4(1, 0, 0, 1), true},
+        {64, glm::vec4(0, 0, 0, 0), true},               // alpha 0 is a whole step too
+        {65, glm::vec4(0.5f, 0.25f, 0.125f, 1), false},  // between two steps
+        {100, glm::vec4(-0.0f, 0, 0, 1), false},         // -0 reads back as -0
+        {128, glm::vec4(nan, 0, 0, 1), false},
+        {129, glm::vec4(2.0f, 1, 1, 1), false},  // out of range
+    };
+    for (const auto& c : cases) {
+        b[c.cell] = Voxel();
+        b[c.cell].color = c.color;
+        b[c.cell].active = true;
+        std::uint32_t key = 0;
+        EXPECT_EQ(VoxelBlocks::KeyOf(c.color, &key), c.keyed) << c.cell;
+        const glm::vec4 back = b[c.cell].color;
+        EXPECT_EQ(std::memcmp(&back, &c.color, sizeof back), 0) << c.cell;
+        EXPECT_TRUE(b.Active(c.cell));
+        EXPECT_TRUE((b.ActiveWords()[c.cell / 64] >> (c.cell % 64)) & 1u);
+    }
+    EXPECT_TRUE(b.HasExactColors());
+    EXPECT_EQ(b.ActiveWords()[3], 0u);  // the padding word stays clear
+    for (const auto& c : cases)
+        if (!c.keyed) b[c.cell].color = glm::vec4(0, 0, 0, 1);
+    EXPECT_FALSE(b.HasExactColors());
+    b[63] = Voxel();
+    EXPECT_FALSE(b[63].active);
+    EXPECT_EQ(b[63].color, glm::vec4(0, 0, 0, 1));
+    const Voxel copy = static_cast<const VoxelBlocks&>(b)[0];
+    EXPECT_EQ(copy.color, cases[0].color);
+    EXPECT_TRUE(copy.active);
+    const VoxelBlocks fromVector(std::vector<Voxel>{copy, Voxel()});
+    EXPECT_EQ(fromVector.size(), 2u);
+    EXPECT_TRUE(fromVector[0].active);
+    EXPECT_FALSE(fromVector[1].active);
+}
+
+TEST(VoxelBlocks, OneColourIsCountedOverEdits) {
+    const glm::vec4 orange = Voxel(glm::vec4(200, 120, 40, 255), true).color;
+    const glm::vec4 blue = Voxel(glm::vec4(0, 0, 255, 255), true).color;
+    const glm::vec4 green = Voxel(glm::vec4(0, 255, 0, 255), true).color;
+    VoxelBlocks b(10);
+    std::uint32_t key = 0;
+    EXPECT_TRUE(b.OneColor(&key));  // nothing active
+    for (std::size_t i = 0; i < 10; ++i) {
+        b[i].active = true;  // black for a moment, then coloured
+        b[i].color = orange;
+    }
+    ASSERT_TRUE(b.OneColor(&key));
+    EXPECT_EQ(VoxelBlocks::ColorOfKey(key), orange);
+    b[3].color = blue;
+    EXPECT_FALSE(b.OneColor(&key));
+    b[3].active = false;  // the only blue cell goes
+    EXPECT_TRUE(b.OneColor(&key));
+    b[4].color = glm::vec4(0.3f, 0.3f, 0.3f, 1);  // an exact colour on an active cell
+    EXPECT_FALSE(b.OneColor(&key));
+    b[4].color = orange;
+    EXPECT_TRUE(b.OneColor(&key));
+    b[5].color = blue;
+    b[6].color = green;  // three colours at once: no longer counted
+    b[5].color = b[6].color = orange;
+    EXPECT_FALSE(b.OneColor(&key));
+    b.assign(10, Voxel(glm::vec4(0, 0, 255, 255), true));
+    ASSERT_TRUE(b.OneColor(&key));
+    EXPECT_EQ(VoxelBlocks::ColorOfKey(key), blue);
 }
 
 TEST(VoxelData, GenerateFromModelVoxels) {

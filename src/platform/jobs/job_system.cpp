@@ -16,15 +16,19 @@ namespace pf::jobs {
 
 namespace detail {
 
+// One queued piece: a whole job, or the batch [begin, end) of a parallel loop. The functions
+// live in the job's state, so queueing a piece allocates nothing of its own.
 struct Task {
     std::shared_ptr<JobState> state;
-    std::function<void()> run;
+    int begin = 0, end = 0;
 };
 
 struct JobState {
     std::atomic<int> remaining{0};  // pieces (batches) not finished yet
     std::atomic<bool> done{false};  // set under the pool lock, read anywhere
     std::vector<Task> waiting;      // pieces to queue once this job is done (pool lock)
+    std::function<void()> job;      // a single job, or
+    std::function<void(int)> body;  // the body of a parallel loop; both dropped once done
 };
 
 }  // namespace detail
@@ -52,19 +56,29 @@ public:
         for (auto& w : workers_) w.join();
     }
 
-    // Queues the pieces now, or parks them on `dep` until it is done.
-    void launch(std::vector<Task> pieces, const std::shared_ptr<JobState>& dep) {
+    // Queues the job's pieces (batches of `batch` indices of [0, count); one piece for a single
+    // job) now, or parks them on `dep` until it is done.
+    void launch(const std::shared_ptr<JobState>& state, int count, int batch,
+                const std::shared_ptr<JobState>& dep) {
+        const int pieces = (count - 1) / batch + 1;
+        int workers = 0;
         {
             std::lock_guard lock(mutex_);
+            workers = count_;
             start_workers_locked();
             ++outstanding_;
-            if (dep && !dep->done.load()) {
-                for (auto& p : pieces) dep->waiting.push_back(std::move(p));
-                return;
+            const bool park = dep && !dep->done.load();
+            for (int b = 0; b < pieces; ++b) {
+                const int begin = b * batch;
+                const int end = static_cast<int>(std::min<long long>(count, 1LL * begin + batch));
+                if (park)
+                    dep->waiting.push_back(Task{state, begin, end});
+                else
+                    queue_.push_back(Task{state, begin, end});
             }
-            for (auto& p : pieces) queue_.push_back(std::move(p));
+            if (park) return;
         }
-        work_cv_.notify_all();
+        wake_workers(static_cast<std::size_t>(pieces), workers);
         done_cv_.notify_all();  // threads helping inside complete() may take the new work
     }
 
@@ -137,30 +151,48 @@ private:
     }
 
     void run(Task& task) {
+        JobState& s = *task.state;
         try {
-            if (task.run) task.run();
+            if (s.body)
+                for (int i = task.begin; i < task.end; ++i) s.body(i);
+            else if (s.job)
+                s.job();
         } catch (const std::exception& e) {
             log_error(std::string("jobs: a job failed: ") + e.what());
         } catch (...) {
             log_error("jobs: a job failed with an unknown exception");
         }
-        task.run = nullptr;  // release captures before signalling completion
         finish_piece(task.state);
     }
 
     void finish_piece(const std::shared_ptr<JobState>& state) {
         if (state->remaining.fetch_sub(1) != 1) return;
-        bool released = false;
+        // Every piece has run: release the captures before signalling completion.
+        state->job = nullptr;
+        state->body = nullptr;
+        std::size_t released = 0;
+        int workers = 0;
         {
             std::lock_guard lock(mutex_);
+            workers = count_;
             state->done.store(true);
             --outstanding_;
             for (auto& p : state->waiting) queue_.push_back(std::move(p));
-            released = !state->waiting.empty();
+            released = state->waiting.size();
             state->waiting.clear();
         }
-        if (released) work_cv_.notify_all();
+        if (released) wake_workers(released, workers);
         done_cv_.notify_all();
+    }
+
+    // One worker per queued piece: waking the whole pool for a one-piece job costs every
+    // sleeping worker a trip through the lock for nothing.
+    void wake_workers(std::size_t pieces, int workers) {
+        if (pieces >= static_cast<std::size_t>(std::max(workers, 1))) {
+            work_cv_.notify_all();
+            return;
+        }
+        for (std::size_t k = 0; k < pieces; ++k) work_cv_.notify_one();
     }
 
     std::mutex mutex_;
@@ -193,9 +225,8 @@ void JobHandle::complete() {
 JobHandle schedule(std::function<void()> job, JobHandle depends_on) {
     auto state = std::make_shared<JobState>();
     state->remaining.store(1);
-    std::vector<Task> pieces;
-    pieces.push_back(Task{state, std::move(job)});
-    pool().launch(std::move(pieces), depends_on.state());
+    state->job = std::move(job);
+    pool().launch(state, 1, 1, depends_on.state());
     return JobHandle(state);
 }
 
@@ -203,22 +234,10 @@ JobHandle schedule_parallel_for(int count, int batch_size, std::function<void(in
                                 JobHandle depends_on) {
     if (count <= 0) return schedule(nullptr, std::move(depends_on));
     batch_size = std::max(1, batch_size);
-    const int batches = (count - 1) / batch_size + 1;
     auto state = std::make_shared<JobState>();
-    state->remaining.store(batches);
-    // One shared copy of the body for every batch.
-    auto shared_body = std::make_shared<std::function<void(int)>>(std::move(body));
-    std::vector<Task> pieces;
-    pieces.reserve(batches);
-    for (int b = 0; b < batches; ++b) {
-        const int begin = b * batch_size;
-        const int end = static_cast<int>(std::min<long long>(count, 1LL * begin + batch_size));
-        pieces.push_back(Task{state, [shared_body, begin, end] {
-                                  if (!*shared_body) return;
-                                  for (int i = begin; i < end; ++i) (*shared_body)(i);
-                              }});
-    }
-    pool().launch(std::move(pieces), depends_on.state());
+    state->remaining.store((count - 1) / batch_size + 1);
+    state->body = std::move(body);
+    pool().launch(state, count, batch_size, depends_on.state());
     return JobHandle(state);
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -115,6 +116,34 @@ TEST_F(JobsTest, ParallelForDependsOnAnEarlierParallelFor) {
         n, 5, [&](int i) { b[i] = a[i] + 1; }, fill);
     copy.complete();
     for (int i = 0; i < n; ++i) ASSERT_EQ(b[i], i * 2 + 1);
+}
+
+// Workers are woken one per queued piece: pieces queued at once, or released at once by a
+// dependency, must all run on workers alone (nobody helping through complete()), and what a job
+// captured is released by the time its handle reads complete.
+TEST_F(JobsTest, WorkersAloneRunEveryPieceAndReleaseCapturesFirst) {
+    set_worker_count(3);
+    for (int round = 0; round < 20; ++round) {
+        auto token = std::make_shared<int>(round);
+        std::weak_ptr<int> watch = token;
+        std::atomic<int> ran{0};
+        std::atomic<bool> go{false};
+        JobHandle gate = schedule([&go] {
+            while (!go.load()) std::this_thread::yield();
+        });
+        JobHandle batches = schedule_parallel_for(
+            7, 1, [&ran, token](int) { ran.fetch_add(1); }, gate);
+        JobHandle single = schedule([&ran, token] { ran.fetch_add(1); });
+        token.reset();
+        go.store(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(batches.is_completed() && single.is_completed()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        ASSERT_TRUE(batches.is_completed() && single.is_completed()) << "round " << round;
+        EXPECT_EQ(ran.load(), 8);
+        EXPECT_TRUE(watch.expired()) << "round " << round;
+    }
 }
 
 TEST_F(JobsTest, OneWorkerDoesNotDeadlockWhenJobsWaitOnJobs) {
