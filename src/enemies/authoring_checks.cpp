@@ -1,5 +1,5 @@
 // Authoring rules of enemies that --validate enforces: the templates and parts an enemy cannot
-// do without (its ragdoll, its blood effect, its sunglasses).
+// do without (its ragdoll, its blood effect, its sunglasses) and a money range that is one.
 #include "enemies/enemy.h"
 #include "platform/content/validate.h"
 #include "platform/core/object.h"
@@ -16,6 +16,10 @@ const bool registered = [] {
         if (!e->ragdollPrefab) ctx.error_at(p, who + " needs its ragdollPrefab template");
         if (!e->fixedBloodParticles) ctx.error_at(p, who + " needs its fixedBloodParticles template");
         if (!e->sunglasses) ctx.error_at(p, who + " needs its sunglasses object");
+        if (e->minMoneyOnDeath > e->maxMoneyOnDeath)
+            ctx.error_at(p, who + " drops from minMoneyOnDeath " + std::to_string(e->minMoneyOnDeath) +
+                                " to maxMoneyOnDeath " + std::to_string(e->maxMoneyOnDeath) +
+                                " (expected the minimum not above the maximum)");
     });
     return true;
 }();

@@ -1,5 +1,5 @@
-// Authoring rules of the level catalogue that --validate enforces: every level template has a
-// LevelSettings on its root.
+// Authoring rules of the level catalogue that --validate enforces: it lists regular levels,
+// and every level template has a LevelSettings on its root.
 #include "flow/level_data.h"
 #include "platform/content/validate.h"
 
@@ -20,6 +20,8 @@ const bool registered = [] {
             if (t && !has_level_settings(*t.get()))
                 ctx.error_at(path, "the level template \"" + t.name + "\" has no LevelSettings on its root");
         };
+        if (data.levels.empty())
+            ctx.error_at("/levels", "the level catalogue lists no levels (a run would have nothing to play)");
         for (size_t i = 0; i < data.tutorialLevels.size(); ++i)
             check(data.tutorialLevels[i], "/tutorialLevels/" + std::to_string(i));
         for (size_t i = 0; i < data.levels.size(); ++i) check(data.levels[i], "/levels/" + std::to_string(i));

@@ -56,7 +56,7 @@ std::optional<nlohmann::json> load_json_file(const std::string& path, LoadContex
     }
     try {
         return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range (1e400)
         ctx.error_at("", std::string("not valid JSON: ") + e.what());
         return std::nullopt;
     }
@@ -72,7 +72,7 @@ std::optional<nlohmann::json> load_json_asset(const std::string& name, LoadConte
     }
     try {
         return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range (1e400)
         file_ctx.error_at("", std::string("not valid JSON: ") + e.what());
         return std::nullopt;
     }

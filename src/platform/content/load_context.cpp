@@ -1,8 +1,28 @@
 #include "platform/content/load_context.h"
 
+#include <unordered_map>
+
 #include "platform/core/object.h"
 
 namespace pf {
+
+std::vector<std::string> distinct_error_lines(const std::vector<ContentError>& errors) {
+    std::vector<std::pair<std::string, int>> lines;
+    std::unordered_map<std::string, size_t> index;
+    for (const auto& e : errors) {
+        std::string text = e.text();
+        auto [it, added] = index.emplace(text, lines.size());
+        if (added)
+            lines.emplace_back(std::move(text), 1);
+        else
+            ++lines[it->second].second;
+    }
+    std::vector<std::string> out;
+    out.reserve(lines.size());
+    for (auto& [text, count] : lines)
+        out.push_back(count == 1 ? std::move(text) : text + " (" + std::to_string(count) + " times)");
+    return out;
+}
 
 std::string LoadContext::json_path() const {
     std::string p;

@@ -18,6 +18,10 @@ struct ContentError {
     std::string text() const { return file + ": " + (json_path.empty() ? "/" : json_path) + ": " + message; }
 };
 
+// One line per distinct error, in the order first seen, with how often it repeated
+// (" (12 times)"): a missing asset that many objects name is reported once.
+std::vector<std::string> distinct_error_lines(const std::vector<ContentError>& errors);
+
 class LoadContext {
 public:
     explicit LoadContext(std::string file) : file_(std::move(file)) {}

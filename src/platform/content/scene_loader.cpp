@@ -1,10 +1,10 @@
 #include "platform/content/scene_loader.h"
 
 #include "platform/content/asset_cache.h"
+#include "platform/content/layer_value.h"
 #include "platform/content/type_registry.h"
 #include "platform/content/validate.h"
 #include "platform/core/euler.h"
-#include "platform/core/layers.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 
@@ -87,20 +87,8 @@ void apply_object_keys(Object& o, const nlohmann::json& e, LoadContext& ctx, boo
             ContentValue<bool>::read(v, a, ctx);
             o.set_active(a);
         } else if (key == "layer") {
-            if (v.is_string()) {
-                int l = layer_from_name(v.get<std::string>());
-                if (l < 0)
-                    ctx.error("unknown layer \"" + v.get<std::string>() + "\"");
-                else
-                    o.set_layer(l);
-            } else {
-                int l = 0;
-                ContentValue<int>::read(v, l, ctx);
-                if (l < 0 || l >= layer_count)
-                    ctx.error("expected a layer name or a number from 0 to 31");
-                else
-                    o.set_layer(l);
-            }
+            int l = 0;
+            if (read_layer(v, l, ctx)) o.set_layer(l);
         } else if (key == "tag") {
             std::string t;
             ContentValue<std::string>::read(v, t, ctx);
@@ -115,9 +103,11 @@ void apply_object_keys(Object& o, const nlohmann::json& e, LoadContext& ctx, boo
             o.transform().set_local_euler_angles(r);
         } else if (key == "scale") {
             glm::vec3 sc(1);
-            if (v.is_number())
-                sc = glm::vec3(v.get<float>());
-            else
+            if (v.is_number()) {
+                float uniform = 1;
+                ContentValue<float>::read(v, uniform, ctx);
+                sc = glm::vec3(uniform);
+            } else
                 ContentValue<glm::vec3>::read(v, sc, ctx);
             o.transform().set_local_scale(sc);
         } else if (key == "components") {
@@ -260,7 +250,7 @@ Object* instantiate(World& world, const Template& t, const InstantiateOptions& o
     Object* root = build_object(world, t.root, ctx, nullptr, 0);
     ctx.run_deferred();
     if (!ctx.ok()) {
-        for (auto& e : ctx.errors()) log_error(e.text());
+        for (auto& line : distinct_error_lines(ctx.errors())) log_error(line);
         if (root) world.destroy_now(root);
         return nullptr;
     }

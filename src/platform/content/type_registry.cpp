@@ -1,10 +1,31 @@
 #include "platform/content/type_registry.h"
 
+#include <cmath>
+
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/log/log.h"
 
 namespace pf {
+
+namespace {
+std::string number_text(double v) {
+    nlohmann::json j = v;
+    if (v == double(int64_t(v)) && std::fabs(v) < 1e15) j = int64_t(v);
+    return j.dump();
+}
+}  // namespace
+
+void report_out_of_bounds(double value, const FieldRule& rule, LoadContext& ctx) {
+    std::string expected;
+    if (std::isinf(rule.max))
+        expected = rule.min == 0 ? "a value of 0 or more" : "a value of " + number_text(rule.min) + " or more";
+    else if (std::isinf(rule.min))
+        expected = "a value of " + number_text(rule.max) + " or less";
+    else
+        expected = "a value from " + number_text(rule.min) + " to " + number_text(rule.max);
+    ctx.error("expected " + expected + ", found " + number_text(value));
+}
 
 const FieldInfo* TypeInfo::field(std::string_view n) const { return field_with_owner(n).first; }
 

@@ -30,6 +30,10 @@ bool SceneManager::read_build_list(LoadContext& ctx) {
         return false;
     }
     const auto& list = (*json)["scenes"];
+    if (list.empty()) {
+        ctx.error_at("/scenes", "the build list names no scenes");
+        return false;
+    }
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_string()) {
             ctx.error_at("/scenes/" + std::to_string(i), "expected a scene file name");
@@ -72,11 +76,11 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::load_scene_async(int index) {
         std::string error;
         auto text = read_content_text(path, error);
         if (text) {
-            auto json = nlohmann::json::parse(*text, nullptr, false);
-            if (json.is_discarded())
-                raw->error_ = "not valid JSON";
-            else
-                raw->json_ = std::move(json);
+            try {
+                raw->json_ = nlohmann::json::parse(*text);
+            } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range
+                raw->error_ = std::string("not valid JSON: ") + e.what();
+            }
         } else {
             raw->error_ = error;
         }
@@ -101,7 +105,7 @@ bool SceneManager::build_scene(int index, const std::optional<nlohmann::json>& j
     }
     last_errors_ = ctx.errors();
     if (!ctx.ok()) {
-        for (auto& e : ctx.errors()) log_error(e.text());
+        for (auto& line : distinct_error_lines(ctx.errors())) log_error(line);
         log_error("scene \"" + active_name_ + "\" not started: its content has errors");
         return false;
     }
