@@ -9,6 +9,14 @@
 namespace pf {
 namespace {
 
+// The parser's message without its "[json.exception.parse_error.101] " prefix.
+std::string json_error_text(const nlohmann::json::exception& e) {
+    std::string text = e.what();
+    if (text.rfind("[json.exception.", 0) == 0)
+        if (const size_t end = text.find("] "); end != std::string::npos) text.erase(0, end + 2);
+    return text;
+}
+
 std::map<std::type_index, AssetLoader>& loaders() {
     static std::map<std::type_index, AssetLoader> l;
     return l;
@@ -57,7 +65,7 @@ std::optional<nlohmann::json> load_json_file(const std::string& path, LoadContex
     try {
         return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range (1e400)
-        ctx.error_at("", std::string("not valid JSON: ") + e.what());
+        ctx.error_at("", "not valid JSON: " + json_error_text(e));
         return std::nullopt;
     }
 }
@@ -73,7 +81,7 @@ std::optional<nlohmann::json> load_json_asset(const std::string& name, LoadConte
     try {
         return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range (1e400)
-        file_ctx.error_at("", std::string("not valid JSON: ") + e.what());
+        file_ctx.error_at("", "not valid JSON: " + json_error_text(e));
         return std::nullopt;
     }
 }

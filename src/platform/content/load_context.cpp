@@ -24,9 +24,11 @@ std::vector<std::string> distinct_error_lines(const std::vector<ContentError>& e
     return out;
 }
 
-std::string LoadContext::json_path() const {
+std::string LoadContext::path_text(size_t node) const {
+    std::vector<const std::string*> segments;
+    for (size_t n = node; n != 0; n = nodes_[n - 1].parent) segments.push_back(&nodes_[n - 1].segment);
     std::string p;
-    for (auto& s : path_) p += "/" + s;
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) p += "/" + **it;
     return p;
 }
 
@@ -42,28 +44,17 @@ void LoadContext::merge(const LoadContext& other) {
     errors_.insert(errors_.end(), other.errors_.begin(), other.errors_.end());
 }
 
-void LoadContext::defer(std::function<void(LoadContext&)> fn) {
-    deferred_.emplace_back(json_path(), std::move(fn));
-}
+void LoadContext::defer(std::function<void(LoadContext&)> fn) { deferred_.emplace_back(at_, std::move(fn)); }
 
 void LoadContext::run_deferred() {
     auto work = std::move(deferred_);
     deferred_.clear();
-    for (auto& [path, fn] : work) {
+    for (auto& [place, fn] : work) {
         // Errors raised by deferred work name the place that asked for it.
-        auto saved = path_;
-        path_.clear();
-        if (!path.empty()) {
-            size_t start = 1;
-            while (start <= path.size()) {
-                size_t end = path.find('/', start);
-                if (end == std::string::npos) end = path.size();
-                path_.push_back(path.substr(start, end - start));
-                start = end + 1;
-            }
-        }
+        const size_t saved = at_;
+        at_ = place;
         fn(*this);
-        path_ = std::move(saved);
+        at_ = saved;
     }
 }
 

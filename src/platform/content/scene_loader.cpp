@@ -21,6 +21,15 @@ Component* Object::add_component(const TypeInfo& type) {
 namespace {
 
 constexpr int max_template_depth = 16;
+// Children nest at most this deep (counted across templates): deeper content is refused
+// rather than running the loader's recursion out of stack.
+constexpr int max_object_depth = 5000;
+thread_local int object_depth = 0;
+
+struct NestedObject {
+    NestedObject() { ++object_depth; }
+    ~NestedObject() { --object_depth; }
+};
 
 Object* build_object(World& w, const nlohmann::json& e, LoadContext& ctx, Object* parent, int depth);
 
@@ -117,6 +126,11 @@ void apply_object_keys(Object& o, const nlohmann::json& e, LoadContext& ctx, boo
                 ctx.error("expected a list of objects, found " + json_kind(v));
                 continue;
             }
+            if (!v.empty() && object_depth >= max_object_depth) {
+                ctx.error("objects nest more than " + std::to_string(max_object_depth) + " deep");
+                continue;
+            }
+            NestedObject nested;
             for (size_t i = 0; i < v.size(); ++i) {
                 PathScope c(ctx, i);
                 build_object(o.world(), v[i], ctx, &o, depth);
@@ -193,12 +207,12 @@ Object* build_object(World& w, const nlohmann::json& e, LoadContext& ctx, Object
     if (e.contains("template")) {
         o = build_from_template(w, e, ctx, parent, depth);
         if (!o) return nullptr;
-        ctx.object_paths.emplace_back(o, ctx.json_path());
+        ctx.record_object(o);
         apply_object_keys(*o, e, ctx, true, depth);
         return o;
     }
     o = w.create_object("", parent);
-    ctx.object_paths.emplace_back(o, ctx.json_path());
+    ctx.record_object(o);
     if (!parent) w.begin_loading(o);
     if (!ctx.path_root && !ctx.world) ctx.path_root = o;
     if (!e.contains("name")) ctx.error("an object needs a \"name\"");

@@ -1,5 +1,6 @@
 #include "platform/content/type_registry.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/core/component.h"
@@ -9,14 +10,16 @@
 namespace pf {
 
 namespace {
-std::string number_text(double v) {
-    nlohmann::json j = v;
-    if (v == double(int64_t(v)) && std::fabs(v) < 1e15) j = int64_t(v);
-    return j.dump();
+// The shortest text that reads back as the value (as a float for float fields: -0.35, not
+// -0.3499999940395355).
+std::string number_text(double v, bool single = false) {
+    char buf[64];
+    auto r = single ? std::to_chars(buf, buf + sizeof buf, float(v)) : std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
 }
 }  // namespace
 
-void report_out_of_bounds(double value, const FieldRule& rule, LoadContext& ctx) {
+void report_out_of_bounds(double value, bool single, const FieldRule& rule, LoadContext& ctx) {
     std::string expected;
     if (std::isinf(rule.max))
         expected = rule.min == 0 ? "a value of 0 or more" : "a value of " + number_text(rule.min) + " or more";
@@ -24,7 +27,7 @@ void report_out_of_bounds(double value, const FieldRule& rule, LoadContext& ctx)
         expected = "a value of " + number_text(rule.max) + " or less";
     else
         expected = "a value from " + number_text(rule.min) + " to " + number_text(rule.max);
-    ctx.error("expected " + expected + ", found " + number_text(value));
+    ctx.error("expected " + expected + ", found " + number_text(value, single));
 }
 
 const FieldInfo* TypeInfo::field(std::string_view n) const { return field_with_owner(n).first; }

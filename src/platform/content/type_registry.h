@@ -69,17 +69,18 @@ bool invoke_operation(Component& target, std::string_view operation,
 // Every field of a component as JSON (for state dumps).
 nlohmann::json write_fields(const Component& c);
 
-void report_out_of_bounds(double value, const FieldRule& rule, LoadContext& ctx);
+void report_out_of_bounds(double value, bool single, const FieldRule& rule, LoadContext& ctx);
 
 // Numbers, and each number of a vector, against a field's bounds.
 template <class M>
 void check_field_bounds(const M& value, const FieldRule& rule, LoadContext& ctx) {
     if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
-        if (double(value) < rule.min || double(value) > rule.max) report_out_of_bounds(double(value), rule, ctx);
+        if (double(value) < rule.min || double(value) > rule.max)
+            report_out_of_bounds(double(value), std::is_same_v<M, float>, rule, ctx);
     } else if constexpr (requires { value.length(); value[0]; }) {
         for (int i = 0; i < int(value.length()); ++i)
             if (double(value[i]) < rule.min || double(value[i]) > rule.max) {
-                report_out_of_bounds(double(value[i]), rule, ctx);
+                report_out_of_bounds(double(value[i]), true, rule, ctx);
                 return;
             }
     }
