@@ -17,8 +17,9 @@ const bool registered = [] {
         if (!e->fixedBloodParticles) ctx.error_at(p, who + " needs its fixedBloodParticles template");
         if (!e->sunglasses) ctx.error_at(p, who + " needs its sunglasses object");
         if (e->minMoneyOnDeath > e->maxMoneyOnDeath)
-            ctx.error_at(p, who + " drops from minMoneyOnDeath " + std::to_string(e->minMoneyOnDeath) +
-                                " to maxMoneyOnDeath " + std::to_string(e->maxMoneyOnDeath) +
+            ctx.error_at(p, who + " drops from minMoneyOnDeath " +
+                                std::to_string(e->minMoneyOnDeath) + " to maxMoneyOnDeath " +
+                                std::to_string(e->maxMoneyOnDeath) +
                                 " (expected the minimum not above the maximum)");
     });
     return true;

@@ -21,7 +21,8 @@ const bool registered = [] {
                 ctx.error_at(path, "the level template \"" + t.name + "\" has no LevelSettings on its root");
         };
         if (data.levels.empty())
-            ctx.error_at("/levels", "the level catalogue lists no levels (a run would have nothing to play)");
+            ctx.error_at("/levels",
+                         "the level catalogue lists no levels (a run would have nothing to play)");
         for (size_t i = 0; i < data.tutorialLevels.size(); ++i)
             check(data.tutorialLevels[i], "/tutorialLevels/" + std::to_string(i));
         for (size_t i = 0; i < data.levels.size(); ++i) check(data.levels[i], "/levels/" + std::to_string(i));

@@ -5,8 +5,8 @@
 namespace {
 
 const bool named = [] {
-    pf::set_layer_name(8, "Ground");  // what waypoint rays and ground probes hit
-    pf::set_layer_name(9, "Enemy");   // what the runner searches for targets
+    pf::set_layer_name(8, "Ground");     // what waypoint rays and ground probes hit
+    pf::set_layer_name(9, "Enemy");      // what the runner searches for targets
     pf::set_layer_name(10, "Obstacle");  // walls, pillars, ragdoll limbs: what bullets mark
     pf::set_layer_name(11, "Bullet");
     return true;

@@ -20,8 +20,9 @@ const bool registered = [] {
         const glm::vec3 s = o.transform().lossy_scale();
         if (s.x != 0 && s.y != 0 && s.z != 0) return;
         const std::string p = ctx.path_of(&o);
-        ctx.error_at(p.empty() ? "/" : p, "the ground \"" + o.transform().path() +
-                                              "\" has a zero scale (waypoint rays could never hit it)");
+        ctx.error_at(p.empty() ? "/" : p,
+                     "the ground \"" + o.transform().path() +
+                         "\" has a zero scale (waypoint rays could never hit it)");
     });
     return true;
 }();

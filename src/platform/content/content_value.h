@@ -151,7 +151,9 @@ struct ContentValue<E, std::enable_if_t<std::is_enum_v<E>>> {
             // A number must be one of the named values (or, without names, fit the type).
             std::underlying_type_t<E> raw{};
             if (!json_to_integer(v, raw) || (t && !t->name_of(int64_t(raw))))
-                ctx.error("expected " + (t ? "one of " + t->names_text() : integer_range_text<std::underlying_type_t<E>>()) +
+                ctx.error("expected " +
+                          (t ? "one of " + t->names_text()
+                             : integer_range_text<std::underlying_type_t<E>>()) +
                           ", found " + v.dump());
             else
                 out = E(raw);

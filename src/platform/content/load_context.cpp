@@ -20,13 +20,15 @@ std::vector<std::string> distinct_error_lines(const std::vector<ContentError>& e
     std::vector<std::string> out;
     out.reserve(lines.size());
     for (auto& [text, count] : lines)
-        out.push_back(count == 1 ? std::move(text) : text + " (" + std::to_string(count) + " times)");
+        out.push_back(count == 1 ? std::move(text)
+                                 : text + " (" + std::to_string(count) + " times)");
     return out;
 }
 
 std::string LoadContext::path_text(size_t node) const {
     std::vector<const std::string*> segments;
-    for (size_t n = node; n != 0; n = nodes_[n - 1].parent) segments.push_back(&nodes_[n - 1].segment);
+    for (size_t n = node; n != 0; n = nodes_[n - 1].parent)
+        segments.push_back(&nodes_[n - 1].segment);
     std::string p;
     for (auto it = segments.rbegin(); it != segments.rend(); ++it) p += "/" + **it;
     return p;
@@ -44,7 +46,9 @@ void LoadContext::merge(const LoadContext& other) {
     errors_.insert(errors_.end(), other.errors_.begin(), other.errors_.end());
 }
 
-void LoadContext::defer(std::function<void(LoadContext&)> fn) { deferred_.emplace_back(at_, std::move(fn)); }
+void LoadContext::defer(std::function<void(LoadContext&)> fn) {
+    deferred_.emplace_back(at_, std::move(fn));
+}
 
 void LoadContext::run_deferred() {
     auto work = std::move(deferred_);

@@ -14,7 +14,8 @@ namespace {
 // -0.3499999940395355).
 std::string number_text(double v, bool single = false) {
     char buf[64];
-    auto r = single ? std::to_chars(buf, buf + sizeof buf, float(v)) : std::to_chars(buf, buf + sizeof buf, v);
+    auto r = single ? std::to_chars(buf, buf + sizeof buf, float(v))
+                    : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 }  // namespace
@@ -22,7 +23,8 @@ std::string number_text(double v, bool single = false) {
 void report_out_of_bounds(double value, bool single, const FieldRule& rule, LoadContext& ctx) {
     std::string expected;
     if (std::isinf(rule.max))
-        expected = rule.min == 0 ? "a value of 0 or more" : "a value of " + number_text(rule.min) + " or more";
+        expected = rule.min == 0 ? "a value of 0 or more"
+                                 : "a value of " + number_text(rule.min) + " or more";
     else if (std::isinf(rule.min))
         expected = "a value of " + number_text(rule.max) + " or less";
     else

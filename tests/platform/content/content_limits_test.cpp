@@ -59,34 +59,46 @@ TEST_F(ContentLimitsTest, UnusableValuesAreErrorsWithPathAndExpectation) {
     const std::string s = R"("components": [{"type": "Sentry", )";
     const std::vector<Case> cases = {
         // Integers that do not fit are errors, not wrapped values.
-        {s + R"("hp": 3e9}])", "/components/0/hp", "expected an integer from -2147483648 to 2147483647"},
-        {s + R"("hp": 3000000000}])", "/components/0/hp", "expected an integer from -2147483648 to 2147483647"},
+        {s + R"("hp": 3e9}])", "/components/0/hp",
+         "expected an integer from -2147483648 to 2147483647"},
+        {s + R"("hp": 3000000000}])", "/components/0/hp",
+         "expected an integer from -2147483648 to 2147483647"},
         {s + R"("hp": 1099511627776}])", "/components/0/hp", "found 1099511627776"},
         {s + R"("hp": 2.5}])", "/components/0/hp", "expected an integer from"},
-        {s + R"("total": 1e19}])", "/components/0/total", "expected an integer from -9223372036854775808"},
+        {s + R"("total": 1e19}])", "/components/0/total",
+         "expected an integer from -9223372036854775808"},
         {s + R"("total": 18446744073709551615}])", "/components/0/total", "to 9223372036854775807"},
         {s + R"("plain": -1}])", "/components/0/plain", "expected an integer from 0 to 4294967295"},
         // Numbers a float cannot hold.
-        {s + R"("radius": 1e39}])", "/components/0/radius", "expected a finite number within the range of a float"},
-        {R"("position": [0, 1e39, 0])", "/position/1", "expected a finite number within the range of a float"},
+        {s + R"("radius": 1e39}])", "/components/0/radius",
+         "expected a finite number within the range of a float"},
+        {R"("position": [0, 1e39, 0])", "/position/1",
+         "expected a finite number within the range of a float"},
         {R"("scale": -1e39)", "/scale", "expected a finite number"},
         {s + R"("size": [1, 1, 1e39]}])", "/components/0/size/2", "finite number"},
         // Enum numbers must be named values.
-        {s + R"("stance": 99}])", "/components/0/stance", "expected one of Low (0), High (1), found 99"},
+        {s + R"("stance": 99}])", "/components/0/stance",
+         "expected one of Low (0), High (1), found 99"},
         {s + R"("stance": -1}])", "/components/0/stance", "found -1"},
         // Declared bounds.
         {s + R"("hp": -3}])", "/components/0/hp", "expected a value of 0 or more, found -3"},
-        {s + R"("radius": -0.35}])", "/components/0/radius", "expected a value of 0 or more, found -0.35"},
-        {s + R"("weight": 11}])", "/components/0/weight", "expected a value from 0 to 10, found 11"},
-        {s + R"("size": [1, -2, 1]}])", "/components/0/size", "expected a value of 0 or more, found -2"},
+        {s + R"("radius": -0.35}])", "/components/0/radius",
+         "expected a value of 0 or more, found -0.35"},
+        {s + R"("weight": 11}])", "/components/0/weight",
+         "expected a value from 0 to 10, found 11"},
+        {s + R"("size": [1, -2, 1]}])", "/components/0/size",
+         "expected a value of 0 or more, found -2"},
         // Layers and masks.
-        {R"("layer": "Nowhere")", "/layer", "unknown layer \"Nowhere\" (the layers are \"Default\""},
+        {R"("layer": "Nowhere")", "/layer",
+         "unknown layer \"Nowhere\" (the layers are \"Default\""},
         {R"("layer": 32)", "/layer", "expected a layer name or a number from 0 to 31, found 32"},
         {R"("layer": 1e10)", "/layer", "a number from 0 to 31"},
-        {s + R"("mask": ["TestFloor", "Nowhere"]}])", "/components/0/mask/1", "unknown layer \"Nowhere\""},
+        {s + R"("mask": ["TestFloor", "Nowhere"]}])", "/components/0/mask/1",
+         "unknown layer \"Nowhere\""},
         {s + R"("mask": [3]}])", "/components/0/mask/0", "expected a layer name, found an integer"},
         {s + R"("mask": 4294967296}])", "/components/0/mask", "a mask from 0 to 4294967295"},
-        {s + R"("mask": true}])", "/components/0/mask", "expected a list of layer names, found a boolean"},
+        {s + R"("mask": true}])", "/components/0/mask",
+         "expected a list of layer names, found a boolean"},
     };
     for (const auto& c : cases) {
         files["templates/case.json"] = "{\"name\": \"W\", " + c.entry + "}";
@@ -101,20 +113,24 @@ TEST_F(ContentLimitsTest, UnusableValuesAreErrorsWithPathAndExpectation) {
         const auto lines = cap.lines();
         ASSERT_FALSE(lines.empty()) << c.entry;
         EXPECT_NE(lines[0].text.find("templates/case.json: " + c.path + ": "), std::string::npos)
-            << c.entry << "\n" << lines[0].text;
-        EXPECT_NE(lines[0].text.find(c.message), std::string::npos) << c.entry << "\n" << lines[0].text;
+            << c.entry << "\n"
+            << lines[0].text;
+        EXPECT_NE(lines[0].text.find(c.message), std::string::npos) << c.entry << "\n"
+                                                                    << lines[0].text;
     }
 }
 
 TEST_F(ContentLimitsTest, ANumberTooLargeForADoubleIsAnErrorOfTheFile) {
-    for (const std::string text : {R"({"name": "W", "position": [0, 1e400, 0]})", R"({"name": "W", "n": -1e400})"}) {
+    for (const std::string text :
+         {R"({"name": "W", "position": [0, 1e400, 0]})", R"({"name": "W", "n": -1e400})"}) {
         files["templates/huge.json"] = text;
         clear_asset_cache();
         LoadContext ctx("scene.json");
         EXPECT_FALSE(load_template("templates/huge", ctx)) << text;
         ASSERT_EQ(ctx.errors().size(), 1u) << text;
         EXPECT_EQ(ctx.errors()[0].file, "templates/huge.json");
-        EXPECT_NE(ctx.errors()[0].message.find("not valid JSON: number overflow parsing"), std::string::npos)
+        EXPECT_NE(ctx.errors()[0].message.find("not valid JSON: number overflow parsing"),
+                  std::string::npos)
             << ctx.errors()[0].message;
     }
     files["big.json"] = R"({"objects": [], "x": 1E+400})";
@@ -140,16 +156,19 @@ TEST_F(ContentLimitsTest, LayersAndMasksLoadTheSameByNameAndByNumber) {
     EXPECT_EQ(named->get_component<Sentry>()->mask, (1u << 20) | (1u << 21) | 1u);
     EXPECT_EQ(named->get_component<Sentry>()->mask, numbered->get_component<Sentry>()->mask);
     EXPECT_EQ(named->find("C")->layer(), numbered->find("C")->layer());
-    EXPECT_EQ(named->find("C")->get_component<Sentry>()->mask, numbered->find("C")->get_component<Sentry>()->mask);
+    EXPECT_EQ(named->find("C")->get_component<Sentry>()->mask,
+              numbered->find("C")->get_component<Sentry>()->mask);
     // Written back (state dumps) as the number either way.
-    EXPECT_EQ(write_fields(*named->get_component<Sentry>())["mask"], write_fields(*numbered->get_component<Sentry>())["mask"]);
+    EXPECT_EQ(write_fields(*named->get_component<Sentry>())["mask"],
+              write_fields(*numbered->get_component<Sentry>())["mask"]);
 }
 
 TEST(ContentErrorLines, EachDistinctErrorOnceWithItsCountInFirstSeenOrder) {
     const ContentError missing{"materials/a.json", "/shader", "no shader \"lit\""};
     const ContentError other{"levels/b.json", "/children/0", "no object at path \"X\""};
     const ContentError same_text_elsewhere{"materials/c.json", "/shader", "no shader \"lit\""};
-    const std::vector<ContentError> errors = {missing, other, missing, same_text_elsewhere, missing, other};
+    const std::vector<ContentError> errors = {missing, other, missing, same_text_elsewhere,
+                                              missing, other};
     EXPECT_EQ(distinct_error_lines(errors),
               (std::vector<std::string>{missing.text() + " (3 times)", other.text() + " (2 times)",
                                         same_text_elsewhere.text()}));

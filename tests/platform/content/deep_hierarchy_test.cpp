@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "../core/test_world_fixture.h"
 #include "platform/content/scene_loader.h"
@@ -19,7 +19,8 @@ constexpr int kDepth = 1500;
 std::string chain_scene(int depth) {
     std::string text = R"({"objects": [)";
     for (int i = 0; i < depth; ++i) {
-        text += R"({"name": "N)" + std::to_string(i) + R"(", "position": [0, 1, 0], "rotation": [0, 1, 0])";
+        text += R"({"name": "N)" + std::to_string(i) +
+                R"(", "position": [0, 1, 0], "rotation": [0, 1, 0])";
         if (i + 1 < depth) text += R"(, "children": [)";
     }
     text += "}";
@@ -33,7 +34,8 @@ glm::mat4 walked_matrix(const Transform& t) {
     for (const Transform* p = &t; p; p = p->parent()) chain.push_back(p);
     glm::mat4 m(1);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        m = m * (glm::translate(glm::mat4(1), (*it)->local_position()) * glm::mat4_cast((*it)->local_rotation()) *
+        m = m * (glm::translate(glm::mat4(1), (*it)->local_position()) *
+                 glm::mat4_cast((*it)->local_rotation()) *
                  glm::scale(glm::mat4(1), (*it)->local_scale()));
     return m;
 }
@@ -43,7 +45,8 @@ class DeepHierarchyTest : public testing::EngineTest {};
 TEST_F(DeepHierarchyTest, ChainLoadsWithWorldValuesAndPathsRightAtEveryDepth) {
     LoadContext ctx("deep.json");
     std::vector<Object*> roots;
-    ASSERT_TRUE(load_scene_objects(world(), nlohmann::json::parse(chain_scene(kDepth)), ctx, &roots))
+    ASSERT_TRUE(
+        load_scene_objects(world(), nlohmann::json::parse(chain_scene(kDepth)), ctx, &roots))
         << (ctx.ok() ? "" : ctx.errors()[0].text());
     ASSERT_EQ(roots.size(), 1u);
     std::vector<Transform*> chain{&roots[0]->transform()};

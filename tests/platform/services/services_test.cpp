@@ -101,8 +101,8 @@ TEST_F(ServicesTest, RemoteConfigValuesAndMissingKeys) {
          "key \"a\" skipped"},
         {"no file", nullptr, false, "attribution", std::nullopt, "config/remote_config.json"},
         {"broken", R"({"attribution": )", false, "attribution", std::nullopt, "not valid JSON"},
-        {"number too large for a double", R"({"attribution": "1", "big": 1e400})", false, "attribution",
-         std::nullopt, "number overflow parsing '1e400'"},
+        {"number too large for a double", R"({"attribution": "1", "big": 1e400})", false,
+         "attribution", std::nullopt, "number overflow parsing '1e400'"},
         {"not an object", R"(["attribution"])", false, "attribution", std::nullopt,
          "expected an object"},
     };
