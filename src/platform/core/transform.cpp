@@ -20,6 +20,7 @@ void Transform::set_local_euler_angles(const glm::vec3& d) {
 void Transform::moved() {
     if (world_stale_) return;
     world_stale_ = true;
+    if (children_.empty()) return;
     std::vector<Transform*> stack(children_.begin(), children_.end());
     while (!stack.empty()) {
         Transform* t = stack.back();
@@ -30,27 +31,31 @@ void Transform::moved() {
     }
 }
 
+void Transform::refresh_world() const {
+    const glm::mat4 m = glm::translate(glm::mat4(1), local_position_) * glm::mat4_cast(local_rotation_) *
+                        glm::scale(glm::mat4(1), local_scale_);
+    if (parent_) {
+        const WorldCache& p = parent_->world_;
+        world_.local_to_world = p.local_to_world * m;
+        world_.rotation = glm::normalize(p.rotation * local_rotation_);
+        world_.lossy_scale = p.lossy_scale * local_scale_;
+    } else {
+        world_.local_to_world = m;
+        world_.rotation = local_rotation_;
+        world_.lossy_scale = local_scale_;
+    }
+    world_stale_ = false;
+}
+
 const Transform::WorldCache& Transform::world_values() const {
     if (!world_stale_) return world_;
-    // Stale ancestors first, top down, without recursion (chains may be thousands deep).
-    std::vector<const Transform*> chain;
-    for (const Transform* t = this; t && t->world_stale_; t = t->parent_) chain.push_back(t);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Transform& t = **it;
-        const glm::mat4 m = glm::translate(glm::mat4(1), t.local_position_) *
-                            glm::mat4_cast(t.local_rotation_) * glm::scale(glm::mat4(1), t.local_scale_);
-        if (t.parent_) {
-            const WorldCache& p = t.parent_->world_;
-            t.world_.local_to_world = p.local_to_world * m;
-            t.world_.rotation = glm::normalize(p.rotation * t.local_rotation_);
-            t.world_.lossy_scale = p.lossy_scale * t.local_scale_;
-        } else {
-            t.world_.local_to_world = m;
-            t.world_.rotation = t.local_rotation_;
-            t.world_.lossy_scale = t.local_scale_;
-        }
-        t.world_stale_ = false;
+    if (parent_ && parent_->world_stale_) {
+        // Stale ancestors first, top down, without recursion (chains may be thousands deep).
+        std::vector<const Transform*> chain;
+        for (const Transform* t = parent_; t && t->world_stale_; t = t->parent_) chain.push_back(t);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->refresh_world();
     }
+    refresh_world();
     return world_;
 }
 

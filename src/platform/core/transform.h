@@ -92,6 +92,7 @@ private:
     // The world values, each computed from the parent's with the same arithmetic as a walk
     // from the root, so results do not depend on what was asked before.
     const WorldCache& world_values() const;
+    void refresh_world() const;  // from the parent's world values, which are up to date
 
     Object& owner_;
     glm::vec3 local_position_{0};
