@@ -1,6 +1,7 @@
 // Authoring rules of voxel objects that --validate enforces: the ".vox" model a voxel object
-// names reads, the model it builds exists, and the fragment texts it would read are lists of
-// the model's cells.
+// names reads, the model it builds exists, the fragment texts it would read are lists of the
+// model's cells, and its fragment size and radius ranges are ranges.
+#include <cstdio>
 #include <string>
 
 #include "platform/content/validate.h"
@@ -10,8 +11,15 @@
 #include "voxel/fragments.h"
 #include "voxel/voxel_from_vox.h"
 #include "voxel/voxel_object.h"
+#include "voxel/voxel_settings.h"
 
 namespace {
+
+std::string number_text(float x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(x));
+    return buf;
+}
 
 void check_fragment_text(const VoxelObject& v, const pf::vox::VoxFile& file,
                          const pf::vox::Model& model, int modelIndex, const std::string& at,
@@ -41,6 +49,18 @@ const bool registered = [] {
         if (!v) return;
         std::string at = ctx.path_of(&o);
         if (at.empty()) at = "/";
+        const std::string who = "the voxel object \"" + o.transform().path() + "\"";
+        if (const auto& f = v->destructionFNRS; f && f->minFragmentSize > f->maxFragmentSize)
+            ctx.error_at(at, who + " breaks off fragments from minFragmentSize " +
+                                 std::to_string(f->minFragmentSize) + " to maxFragmentSize " +
+                                 std::to_string(f->maxFragmentSize) +
+                                 " (expected the minimum not above the maximum)");
+        if (const auto& p = v->destructionPFS;
+            p && (p->fragSphereRadiusMin < 0 || p->fragSphereRadiusMin > p->fragSphereRadiusMax))
+            ctx.error_at(at, who + " cuts fragments with radii from fragSphereRadiusMin " +
+                                 number_text(p->fragSphereRadiusMin) + " to fragSphereRadiusMax " +
+                                 number_text(p->fragSphereRadiusMax) +
+                                 " (expected 0 or more, the minimum not above the maximum)");
         if (v->path.empty()) {
             ctx.error_at(
                 at, "the voxel object \"" + o.transform().path() + "\" names no model (\"path\")");

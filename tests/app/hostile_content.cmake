@@ -20,7 +20,10 @@ foreach(expected
     "levels/rules.json: /children/0: the ground \"Rules/Ground\" has a zero scale"
     "levels/rules.json: /children/1: the enemy \"Rules/Greedy\" drops from minMoneyOnDeath 5 to maxMoneyOnDeath 2"
     "templates/broken_model.json: /: voxel model \"voxel/truncated.vox\" is not readable"
-    "templates/huge.json: /: not valid JSON: number overflow parsing '1e400'")
+    "templates/huge.json: /: not valid JSON: number overflow parsing '1e400'"
+    "templates/reversed.json: /children/0: the ragdoll \"Reversed/Limb\" is launched from minForce 8 to maxForce 2.5"
+    "templates/reversed.json: /children/1: the voxel object \"Reversed/Rubble\" breaks off fragments from minFragmentSize 9 to maxFragmentSize 3"
+    "templates/reversed.json: /children/1: the voxel object \"Reversed/Rubble\" cuts fragments with radii from fragSphereRadiusMin 5 to fragSphereRadiusMax 1.5")
   string(FIND "${err}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the report: ${expected}\n--- report:\n${err}")
