@@ -1,6 +1,6 @@
 # --validate on content the game cannot use (numbers that do not fit, non-finite, unnamed enum
-# values, negative sizes, reversed ranges, unknown layers, an unreadable model, a number too
-# large for a double, empty lists) fails and names each; a repeated error is printed once.
+# values, negative sizes, reversed ranges, unknown layers, an unreadable model, a malformed
+# fragment text, a number too large for a double, empty lists) fails and names each; a repeated error is printed once.
 execute_process(COMMAND ${PROGRAM} --validate --data ${DATA} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
 if(rc EQUAL 0)
   message(FATAL_ERROR "validation passed on hostile content:\n${out}${err}")
@@ -20,6 +20,7 @@ foreach(expected
     "levels/rules.json: /children/0: the ground \"Rules/Ground\" has a zero scale"
     "levels/rules.json: /children/1: the enemy \"Rules/Greedy\" drops from minMoneyOnDeath 5 to maxMoneyOnDeath 2"
     "templates/broken_model.json: /: voxel model \"voxel/truncated.vox\" is not readable"
+    "templates/bad_fragments.json: /: fragment text \"voxel/cube_0.txt\": 2 entries are not lists of the model's cell indices"
     "templates/huge.json: /: not valid JSON: number overflow parsing '1e400'"
     "templates/reversed.json: /children/0: the ragdoll \"Reversed/Limb\" is launched from minForce 8 to maxForce 2.5"
     "templates/reversed.json: /children/1: the voxel object \"Reversed/Rubble\" breaks off fragments from minFragmentSize 9 to maxFragmentSize 3"
