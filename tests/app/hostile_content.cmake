@@ -1,6 +1,7 @@
 # --validate on content the game cannot use (numbers that do not fit, non-finite, unnamed enum
 # values, negative sizes, reversed ranges, unknown layers, an unreadable model, a malformed
-# fragment text, a number too large for a double, empty lists) fails and names each; a repeated error is printed once.
+# fragment text, a number too large for a double, empty lists) fails and names each; a
+# repeated error is printed once.
 execute_process(COMMAND ${PROGRAM} --validate --data ${DATA} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
 if(rc EQUAL 0)
   message(FATAL_ERROR "validation passed on hostile content:\n${out}${err}")
