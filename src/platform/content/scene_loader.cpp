@@ -82,46 +82,90 @@ void add_components(Object& o, const nlohmann::json& list, LoadContext& ctx) {
     }
 }
 
+// Keys that build nothing below the object. Kept out of apply_object_keys, which recurses
+// for children, so that each level of a deep hierarchy costs little stack.
+[[gnu::noinline]] bool apply_plain_key(Object& o, const std::string& key, const nlohmann::json& v,
+                                       LoadContext& ctx, bool from_template) {
+    if (key == "name") {
+        std::string n;
+        ContentValue<std::string>::read(v, n, ctx);
+        o.set_name(n);
+    } else if (key == "active") {
+        bool a = true;
+        ContentValue<bool>::read(v, a, ctx);
+        o.set_active(a);
+    } else if (key == "layer") {
+        int l = 0;
+        if (read_layer(v, l, ctx)) o.set_layer(l);
+    } else if (key == "tag") {
+        std::string t;
+        ContentValue<std::string>::read(v, t, ctx);
+        o.set_tag(t);
+    } else if (key == "position") {
+        glm::vec3 p(0);
+        ContentValue<glm::vec3>::read(v, p, ctx);
+        o.transform().set_local_position(p);
+    } else if (key == "rotation") {
+        glm::vec3 r(0);
+        ContentValue<glm::vec3>::read(v, r, ctx);
+        o.transform().set_local_euler_angles(r);
+    } else if (key == "scale") {
+        glm::vec3 sc(1);
+        if (v.is_number()) {
+            float uniform = 1;
+            ContentValue<float>::read(v, uniform, ctx);
+            sc = glm::vec3(uniform);
+        } else
+            ContentValue<glm::vec3>::read(v, sc, ctx);
+        o.transform().set_local_scale(sc);
+    } else if (key == "components") {
+        add_components(o, v, ctx);
+    } else if (key == "set" && from_template) {
+        // {"Enemy": {"hp": 3}}: fields of the template root's components.
+        if (!v.is_object()) {
+            ctx.error("expected an object of component types");
+            return true;
+        }
+        for (auto& [key_name, fields] : v.items()) {
+            PathScope t(ctx, key_name);
+            // "Type" for the root, or "Child/Path:Type" for an object inside the template.
+            std::string type_name = key_name;
+            Object* holder = &o;
+            if (const size_t colon = key_name.rfind(':'); colon != std::string::npos) {
+                type_name = key_name.substr(colon + 1);
+                holder = o.find(key_name.substr(0, colon));
+                if (!holder) {
+                    ctx.error("the template has no object \"" + key_name.substr(0, colon) + "\"");
+                    continue;
+                }
+            }
+            const TypeInfo* type = TypeRegistry::instance().find(type_name);
+            Component* target = nullptr;
+            if (type && type->cast)
+                for (auto& c : holder->components())
+                    if (type->cast(c.get())) target = c.get();
+            if (!target) {
+                ctx.error("\"" + holder->name() + "\" of the template has no \"" + type_name + "\" component");
+                continue;
+            }
+            if (!fields.is_object()) {
+                ctx.error("expected an object of field values");
+                continue;
+            }
+            read_component_fields(*target, *type, fields, ctx);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Values from an entry that may override a template's root.
 void apply_object_keys(Object& o, const nlohmann::json& e, LoadContext& ctx, bool from_template,
                        int depth) {
     for (auto& [key, v] : e.items()) {
         PathScope s(ctx, key);
-        if (key == "name") {
-            std::string n;
-            ContentValue<std::string>::read(v, n, ctx);
-            o.set_name(n);
-        } else if (key == "active") {
-            bool a = true;
-            ContentValue<bool>::read(v, a, ctx);
-            o.set_active(a);
-        } else if (key == "layer") {
-            int l = 0;
-            if (read_layer(v, l, ctx)) o.set_layer(l);
-        } else if (key == "tag") {
-            std::string t;
-            ContentValue<std::string>::read(v, t, ctx);
-            o.set_tag(t);
-        } else if (key == "position") {
-            glm::vec3 p(0);
-            ContentValue<glm::vec3>::read(v, p, ctx);
-            o.transform().set_local_position(p);
-        } else if (key == "rotation") {
-            glm::vec3 r(0);
-            ContentValue<glm::vec3>::read(v, r, ctx);
-            o.transform().set_local_euler_angles(r);
-        } else if (key == "scale") {
-            glm::vec3 sc(1);
-            if (v.is_number()) {
-                float uniform = 1;
-                ContentValue<float>::read(v, uniform, ctx);
-                sc = glm::vec3(uniform);
-            } else
-                ContentValue<glm::vec3>::read(v, sc, ctx);
-            o.transform().set_local_scale(sc);
-        } else if (key == "components") {
-            add_components(o, v, ctx);
-        } else if (key == "children") {
+        if (key == "children") {
             if (!v.is_array()) {
                 ctx.error("expected a list of objects, found " + json_kind(v));
                 continue;
@@ -135,43 +179,7 @@ void apply_object_keys(Object& o, const nlohmann::json& e, LoadContext& ctx, boo
                 PathScope c(ctx, i);
                 build_object(o.world(), v[i], ctx, &o, depth);
             }
-        } else if (key == "set" && from_template) {
-            // {"Enemy": {"hp": 3}}: fields of the template root's components.
-            if (!v.is_object()) {
-                ctx.error("expected an object of component types");
-                continue;
-            }
-            for (auto& [key_name, fields] : v.items()) {
-                PathScope t(ctx, key_name);
-                // "Type" for the root, or "Child/Path:Type" for an object inside the template.
-                std::string type_name = key_name;
-                Object* holder = &o;
-                if (const size_t colon = key_name.rfind(':'); colon != std::string::npos) {
-                    type_name = key_name.substr(colon + 1);
-                    holder = o.find(key_name.substr(0, colon));
-                    if (!holder) {
-                        ctx.error("the template has no object \"" + key_name.substr(0, colon) + "\"");
-                        continue;
-                    }
-                }
-                const TypeInfo* type = TypeRegistry::instance().find(type_name);
-                Component* target = nullptr;
-                if (type && type->cast)
-                    for (auto& c : holder->components())
-                        if (type->cast(c.get())) target = c.get();
-                if (!target) {
-                    ctx.error("\"" + holder->name() + "\" of the template has no \"" + type_name + "\" component");
-                    continue;
-                }
-                if (!fields.is_object()) {
-                    ctx.error("expected an object of field values");
-                    continue;
-                }
-                read_component_fields(*target, *type, fields, ctx);
-            }
-        } else if (key == "template") {
-            // handled by the caller
-        } else {
+        } else if (key != "template" && !apply_plain_key(o, key, v, ctx, from_template)) {
             ctx.error("unknown object key \"" + key + "\"");
         }
     }
