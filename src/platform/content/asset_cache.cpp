@@ -55,6 +55,15 @@ std::string json_asset_path(const std::string& name) {
     return name + ".json";
 }
 
+std::optional<nlohmann::json> parse_content_json(const std::string& text, std::string& error) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range (1e400)
+        error = "not valid JSON: " + json_error_text(e);
+        return std::nullopt;
+    }
+}
+
 std::optional<nlohmann::json> load_json_file(const std::string& path, LoadContext& ctx) {
     std::string error;
     auto text = read_content_text(path, error);
@@ -62,12 +71,9 @@ std::optional<nlohmann::json> load_json_file(const std::string& path, LoadContex
         ctx.error_at("", error);
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range (1e400)
-        ctx.error_at("", "not valid JSON: " + json_error_text(e));
-        return std::nullopt;
-    }
+    auto json = parse_content_json(*text, error);
+    if (!json) ctx.error_at("", error);
+    return json;
 }
 
 std::optional<nlohmann::json> load_json_asset(const std::string& name, LoadContext& ref_ctx,
@@ -78,12 +84,9 @@ std::optional<nlohmann::json> load_json_asset(const std::string& name, LoadConte
         ref_ctx.error("missing asset \"" + name + "\": " + error);
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range (1e400)
-        file_ctx.error_at("", "not valid JSON: " + json_error_text(e));
-        return std::nullopt;
-    }
+    auto json = parse_content_json(*text, error);
+    if (!json) file_ctx.error_at("", error);
+    return json;
 }
 
 std::shared_ptr<const void> load_asset(std::type_index type, const std::string& name,

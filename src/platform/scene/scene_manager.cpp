@@ -76,11 +76,7 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::load_scene_async(int index) {
         std::string error;
         auto text = read_content_text(path, error);
         if (text) {
-            try {
-                raw->json_ = nlohmann::json::parse(*text);
-            } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range
-                raw->error_ = std::string("not valid JSON: ") + e.what();
-            }
+            raw->json_ = parse_content_json(*text, raw->error_);
         } else {
             raw->error_ = error;
         }

@@ -133,6 +133,9 @@ TEST_F(ContentLimitsTest, ANumberTooLargeForADoubleIsAnErrorOfTheFile) {
                   std::string::npos)
             << ctx.errors()[0].message;
     }
+    std::string error;
+    EXPECT_FALSE(parse_content_json("[1, 2e400]", error));
+    EXPECT_EQ(error, "not valid JSON: number overflow parsing '2e400'");
     files["big.json"] = R"({"objects": [], "x": 1E+400})";
     LoadContext ctx("big.json");
     EXPECT_FALSE(load_json_file("big.json", ctx));
