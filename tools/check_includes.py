@@ -86,6 +86,11 @@ def read_libraries(src):
                 else:
                     lib.sources = {os.path.basename(a) for a in rest if a.endswith('.cpp')}
                 libs.setdefault(folder, []).append(lib)
+                # Sources in a subfolder (platform/ builds core/layers.cpp) place the library
+                # there too, ahead of the subfolder's globbed library.
+                for sub in sorted({os.path.dirname(a) for a in rest
+                                   if a.endswith('.cpp') and '/' in a and '$' not in a}):
+                    libs.setdefault(folder + '/' + sub, []).insert(0, lib)
         for args in cmake_calls(text, 'target_link_libraries'):
             for lib in libs.get(folder, []):
                 if args and args[0] == lib.name:

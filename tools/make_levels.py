@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Writes the path-drawing levels (data/levels/*.json), their shared parts (data/levels/parts/)
 and the level catalogue (data/catalogue/level_data.json) from the short descriptions below.
-Layers: 8 ground (waypoint rays), 9 enemies (the runner's search), 10 walls and pillars.
+Layers by name (the game's layer table): "Ground" for waypoint rays, "Enemy" for the runner's
+search, "Obstacle" for walls and pillars.
 The hero stands at the origin and the level runs along +z; the drawing view sees about x in
 [-4, 4] near the hero and z up to about 15 (further on wide levels, which pan along x)."""
 import json
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
-GROUND, ENEMY, WALL = 8, 9, 10
+GROUND, ENEMY, WALL = "Ground", "Enemy", "Obstacle"
 BODY_Y = 0.9  # hero and enemy origins sit at the body's centre
 
 
@@ -38,18 +39,18 @@ PARTS = {
         {"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
         {"type": "MeshFilter", "mesh": "sphere"},
         {"type": "MeshRenderer", "materials": ["materials/sample_orange"]},
-        {"type": "Bullet", "wallLM": 1 << WALL}]},
+        {"type": "Bullet", "wallLM": [WALL]}]},
     "parts/hero": {"name": "Hero", "position": [0, BODY_Y, 0], "components": [
         {"type": "Rigidbody", "useGravity": False, "mass": 70, "constraints": 4 | 16 | 32 | 64},
         {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8},
         {"type": "Player", "maxHP": 10,
          "timeScaleDuringDraw": 0.25, "distanceForNextRay": 0.08, "movementSpeed": 5,
          "burstMovementSpeed": 2.5, "lineRendererPrefab": "levels/parts/path_line",
-         "lineCheckLM": 1 << GROUND, "delayAfterStumbling": 0.8, "tweenBackSpeed": 2.5,
+         "lineCheckLM": [GROUND], "delayAfterStumbling": 0.8, "tweenBackSpeed": 2.5,
          "gunMuzzleFlash": "Muzzle", "bulletPrefab": "levels/parts/bullet", "gunFireRate": 8,
          "bulletsPerShot": 1, "bulletScatter": 1.5, "bulletSpeed": 25, "gunCameraShakeAmount": 2,
          "timeScaleDuringBurst": 0.5, "bulletsPerBurst": 3, "burstEndDelay": 0.25,
-         "enemyLM": 1 << ENEMY, "attackRadius": 4.5},
+         "enemyLM": [ENEMY], "attackRadius": 4.5},
         {"type": "Animator", "controller": "animation/hero_controller"}],
         "children": [
             {"template": "templates/hero/model", "position": [0, -BODY_Y, 0]},

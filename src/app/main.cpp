@@ -20,7 +20,7 @@ int run_validate(const std::string& data_dir) {
         return pf::PackagedFiles::shared().read_text(path, &err);
     });
     auto errors = pf::validate_content(data_dir);
-    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
+    for (auto& line : pf::distinct_error_lines(errors)) std::fprintf(stderr, "%s\n", line.c_str());
     if (!errors.empty()) {
         std::fprintf(stderr, "validate: %zu error(s) in %s\n", errors.size(), data_dir.c_str());
         return 1;

@@ -24,12 +24,12 @@ nlohmann::json dump_object(pf::Object& o) {
         nlohmann::json cj;
         cj["type"] = c->type() ? c->type()->name : std::string("(code)");
         cj["fields"] = pf::write_fields(*c);
-        comps.push_back(cj);
+        comps.push_back(std::move(cj));
     }
-    j["components"] = comps;
+    j["components"] = std::move(comps);
     nlohmann::json kids = nlohmann::json::array();
     for (pf::Transform* t : o.transform().children()) kids.push_back(dump_object(t->object()));
-    j["children"] = kids;
+    j["children"] = std::move(kids);  // a copy here would make deep chains quadratic
     return j;
 }
 
@@ -42,7 +42,7 @@ nlohmann::json dump_state(pf::Engine& engine) {
     j["scene"] = engine.scenes().active_scene_name();
     nlohmann::json roots = nlohmann::json::array();
     for (pf::Object* o : engine.world().roots()) roots.push_back(dump_object(*o));
-    j["objects"] = roots;
+    j["objects"] = std::move(roots);
     return j;
 }
 

@@ -50,7 +50,7 @@ void Hittable::Die(glm::vec3) {
 void Hittable::RegisterType() {
     static const pf::ComponentRegistrar<Hittable> hittable_type(
         "Hittable", [](pf::TypeBuilder<Hittable>& t) {
-            t.field("maxHP", &Hittable::maxHP)
+            t.field("maxHP", &Hittable::maxHP, pf::non_negative())
                 .field("healthBarPrefab", &Hittable::healthBarPrefab)
                 .field("HP", &Hittable::HP)
                 .field("IsDead", &Hittable::IsDead);

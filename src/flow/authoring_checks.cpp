@@ -1,6 +1,7 @@
-// Authoring rules of the level catalogue that --validate enforces: every level template has a
-// LevelSettings on its root. With the catalogue, the game's by-name lookups are checked too: a
-// planned type that is registered now must be looked up by its class.
+// Authoring rules of the level catalogue that --validate enforces: it lists regular levels,
+// and every level template has a LevelSettings on its root. With the catalogue, the game's
+// by-name lookups are checked too: a planned type that is registered now must be looked up by
+// its class.
 #include "flow/level_data.h"
 #include "flow/planned_type.h"
 #include "platform/content/validate.h"
@@ -23,6 +24,9 @@ const bool registered = [] {
             if (t && !has_level_settings(*t.get()))
                 ctx.error_at(path, "the level template \"" + t.name + "\" has no LevelSettings on its root");
         };
+        if (data.levels.empty())
+            ctx.error_at("/levels",
+                         "the level catalogue lists no levels (a run would have nothing to play)");
         for (size_t i = 0; i < data.tutorialLevels.size(); ++i)
             check(data.tutorialLevels[i], "/tutorialLevels/" + std::to_string(i));
         for (size_t i = 0; i < data.levels.size(); ++i) check(data.levels[i], "/levels/" + std::to_string(i));

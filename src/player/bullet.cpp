@@ -79,7 +79,7 @@ void Bullet::Hit(pf::Collider& other) {
 namespace {
 const pf::ComponentRegistrar<Bullet> bullet_type("Bullet", [](pf::TypeBuilder<Bullet>& t) {
     t.field("impactMark", &Bullet::impactMark)
-        .field("wallLM", &Bullet::wallLM)
+        .field("wallLM", &Bullet::wallLM, pf::layer_mask_field())
         .field("Speed", &Bullet::Speed);
 });
 }  // namespace

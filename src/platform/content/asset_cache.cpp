@@ -9,6 +9,14 @@
 namespace pf {
 namespace {
 
+// The parser's message without its "[json.exception.parse_error.101] " prefix.
+std::string json_error_text(const nlohmann::json::exception& e) {
+    std::string text = e.what();
+    if (text.rfind("[json.exception.", 0) == 0)
+        if (const size_t end = text.find("] "); end != std::string::npos) text.erase(0, end + 2);
+    return text;
+}
+
 std::map<std::type_index, AssetLoader>& loaders() {
     static std::map<std::type_index, AssetLoader> l;
     return l;
@@ -47,6 +55,15 @@ std::string json_asset_path(const std::string& name) {
     return name + ".json";
 }
 
+std::optional<nlohmann::json> parse_content_json(const std::string& text, std::string& error) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range (1e400)
+        error = "not valid JSON: " + json_error_text(e);
+        return std::nullopt;
+    }
+}
+
 std::optional<nlohmann::json> load_json_file(const std::string& path, LoadContext& ctx) {
     std::string error;
     auto text = read_content_text(path, error);
@@ -54,12 +71,9 @@ std::optional<nlohmann::json> load_json_file(const std::string& path, LoadContex
         ctx.error_at("", error);
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        ctx.error_at("", std::string("not valid JSON: ") + e.what());
-        return std::nullopt;
-    }
+    auto json = parse_content_json(*text, error);
+    if (!json) ctx.error_at("", error);
+    return json;
 }
 
 std::optional<nlohmann::json> load_json_asset(const std::string& name, LoadContext& ref_ctx,
@@ -70,12 +84,9 @@ std::optional<nlohmann::json> load_json_asset(const std::string& name, LoadConte
         ref_ctx.error("missing asset \"" + name + "\": " + error);
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        file_ctx.error_at("", std::string("not valid JSON: ") + e.what());
-        return std::nullopt;
-    }
+    auto json = parse_content_json(*text, error);
+    if (!json) file_ctx.error_at("", error);
+    return json;
 }
 
 std::shared_ptr<const void> load_asset(std::type_index type, const std::string& name,

@@ -18,6 +18,9 @@ using AssetLoader =
 void register_asset_loader(std::type_index type, AssetLoader loader);
 void clear_asset_cache();
 
+// Parses JSON text; nullopt with `error` set ("not valid JSON: ...") on a syntax error or a
+// number too large for a double (1e400). Any thread.
+std::optional<nlohmann::json> parse_content_json(const std::string& text, std::string& error);
 // Parses the JSON file `path` (relative to data/); errors go into ctx with the file's name.
 std::optional<nlohmann::json> load_json_file(const std::string& path, LoadContext& ctx);
 // Reads and parses the JSON asset `name`: a missing file is an error of the referencing place

@@ -27,6 +27,15 @@ const int64_t* EnumTable::value_of(std::string_view n) const {
     return nullptr;
 }
 
+std::string EnumTable::names_text() const {
+    std::string text;
+    for (auto& [name, x] : values) {
+        if (!text.empty()) text += ", ";
+        text += name + " (" + std::to_string(x) + ")";
+    }
+    return text;
+}
+
 const EnumTable* find_enum_table(std::type_index type) {
     auto it = enum_tables().find(type);
     return it == enum_tables().end() ? nullptr : &it->second;
@@ -95,12 +104,20 @@ void ContentValue<glm::vec<N, float, glm::defaultp>>::read(const nlohmann::json&
             return;
         }
         if (v.is_array() && v.size() == 3) {
-            for (int i = 0; i < 3; ++i)
+            V c(0, 0, 0, 1);
+            for (int i = 0; i < 3; ++i) {
                 if (!v[size_t(i)].is_number()) {
                     ctx.error("expected a list of 3 or 4 numbers");
                     return;
                 }
-            out = V(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 1.0f);
+                if (!json_to_finite(v[size_t(i)], c[i])) {
+                    PathScope s(ctx, size_t(i));
+                    ctx.error("expected a finite number within the range of a float, found " +
+                              v[size_t(i)].dump());
+                    return;
+                }
+            }
+            out = c;
             return;
         }
     }
@@ -108,13 +125,20 @@ void ContentValue<glm::vec<N, float, glm::defaultp>>::read(const nlohmann::json&
         ctx.error("expected a list of " + std::to_string(N) + " numbers, found " + json_kind(v));
         return;
     }
+    V read_value = out;
     for (int i = 0; i < N; ++i) {
         if (!v[size_t(i)].is_number()) {
             ctx.error("expected a list of " + std::to_string(N) + " numbers");
             return;
         }
-        out[i] = v[size_t(i)].get<float>();
+        if (!json_to_finite(v[size_t(i)], read_value[i])) {
+            PathScope s(ctx, size_t(i));
+            ctx.error("expected a finite number within the range of a float, found " +
+                      v[size_t(i)].dump());
+            return;
+        }
     }
+    out = read_value;
 }
 
 template struct ContentValue<glm::vec<2, float, glm::defaultp>>;

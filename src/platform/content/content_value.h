@@ -3,7 +3,9 @@
 // Main thread only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -32,6 +34,8 @@ struct EnumTable {
     std::vector<std::pair<std::string, int64_t>> values;
     const std::string* name_of(int64_t v) const;
     const int64_t* value_of(std::string_view n) const;
+    // "EXECUTE (0), COMBO (1), ..." for messages.
+    std::string names_text() const;
 };
 const EnumTable* find_enum_table(std::type_index type);
 void add_enum_table(std::type_index type, EnumTable table);
@@ -54,16 +58,60 @@ struct ContentValue<bool> {
     static nlohmann::json write(bool v) { return v; }
 };
 
+// A JSON number as an integer of type T: false when it is not a whole number or does not fit
+// (3e9 or 2^40 for a 32-bit field is an error, never a wrapped value).
+template <class T>
+bool json_to_integer(const nlohmann::json& v, T& out) {
+    if (v.is_number_unsigned()) {
+        const uint64_t u = v.get<uint64_t>();
+        if (!std::in_range<T>(u)) return false;
+        out = T(u);
+        return true;
+    }
+    if (v.is_number_integer()) {
+        const int64_t i = v.get<int64_t>();
+        if (!std::in_range<T>(i)) return false;
+        out = T(i);
+        return true;
+    }
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        // [-2^63, 2^63): the doubles that convert to int64 without overflow.
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != std::trunc(d))
+            return false;
+        const int64_t i = int64_t(d);
+        if (!std::in_range<T>(i)) return false;
+        out = T(i);
+        return true;
+    }
+    return false;
+}
+
+// A JSON number as a finite float or double; false for values the type cannot hold (1e39 as a
+// float would be infinite).
+template <class T>
+bool json_to_finite(const nlohmann::json& v, T& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<T>::max())) return false;
+    out = T(d);
+    return true;
+}
+
+template <class T>
+std::string integer_range_text() {
+    return "an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+           std::to_string(std::numeric_limits<T>::max());
+}
+
 template <class T>
 struct ContentValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void read(const nlohmann::json& v, T& out, LoadContext& ctx) {
-        if (v.is_number_integer()) {
-            out = v.get<T>();
-        } else if (v.is_number_float() && v.get<double>() == double(int64_t(v.get<double>()))) {
-            out = T(v.get<double>());
-        } else {
+        if (json_to_integer(v, out)) return;
+        if (v.is_number())
+            ctx.error("expected " + integer_range_text<T>() + ", found " + v.dump());
+        else
             ctx.error("expected an integer, found " + json_kind(v));
-        }
     }
     static nlohmann::json write(T v) { return v; }
 };
@@ -71,8 +119,11 @@ struct ContentValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v
 template <class T>
 struct ContentValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void read(const nlohmann::json& v, T& out, LoadContext& ctx) {
+        if (json_to_finite(v, out)) return;
         if (v.is_number())
-            out = v.get<T>();
+            ctx.error("expected a finite number within the range of a " +
+                      std::string(sizeof(T) == sizeof(float) ? "float" : "double") + ", found " +
+                      v.dump());
         else
             ctx.error("expected a number, found " + json_kind(v));
     }
@@ -97,7 +148,15 @@ struct ContentValue<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void read(const nlohmann::json& v, E& out, LoadContext& ctx) {
         const EnumTable* t = find_enum_table(typeid(E));
         if (v.is_number_integer()) {
-            out = E(v.get<int64_t>());
+            // A number must be one of the named values (or, without names, fit the type).
+            std::underlying_type_t<E> raw{};
+            if (!json_to_integer(v, raw) || (t && !t->name_of(int64_t(raw))))
+                ctx.error("expected " +
+                          (t ? "one of " + t->names_text()
+                             : integer_range_text<std::underlying_type_t<E>>()) +
+                          ", found " + v.dump());
+            else
+                out = E(raw);
         } else if (v.is_string() && t) {
             if (const int64_t* value = t->value_of(v.get<std::string>()))
                 out = E(*value);

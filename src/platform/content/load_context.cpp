@@ -1,12 +1,36 @@
 #include "platform/content/load_context.h"
 
+#include <unordered_map>
+
 #include "platform/core/object.h"
 
 namespace pf {
 
-std::string LoadContext::json_path() const {
+std::vector<std::string> distinct_error_lines(const std::vector<ContentError>& errors) {
+    std::vector<std::pair<std::string, int>> lines;
+    std::unordered_map<std::string, size_t> index;
+    for (const auto& e : errors) {
+        std::string text = e.text();
+        auto [it, added] = index.emplace(text, lines.size());
+        if (added)
+            lines.emplace_back(std::move(text), 1);
+        else
+            ++lines[it->second].second;
+    }
+    std::vector<std::string> out;
+    out.reserve(lines.size());
+    for (auto& [text, count] : lines)
+        out.push_back(count == 1 ? std::move(text)
+                                 : text + " (" + std::to_string(count) + " times)");
+    return out;
+}
+
+std::string LoadContext::path_text(size_t node) const {
+    std::vector<const std::string*> segments;
+    for (size_t n = node; n != 0; n = nodes_[n - 1].parent)
+        segments.push_back(&nodes_[n - 1].segment);
     std::string p;
-    for (auto& s : path_) p += "/" + s;
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) p += "/" + **it;
     return p;
 }
 
@@ -23,27 +47,18 @@ void LoadContext::merge(const LoadContext& other) {
 }
 
 void LoadContext::defer(std::function<void(LoadContext&)> fn) {
-    deferred_.emplace_back(json_path(), std::move(fn));
+    deferred_.emplace_back(at_, std::move(fn));
 }
 
 void LoadContext::run_deferred() {
     auto work = std::move(deferred_);
     deferred_.clear();
-    for (auto& [path, fn] : work) {
+    for (auto& [place, fn] : work) {
         // Errors raised by deferred work name the place that asked for it.
-        auto saved = path_;
-        path_.clear();
-        if (!path.empty()) {
-            size_t start = 1;
-            while (start <= path.size()) {
-                size_t end = path.find('/', start);
-                if (end == std::string::npos) end = path.size();
-                path_.push_back(path.substr(start, end - start));
-                start = end + 1;
-            }
-        }
+        const size_t saved = at_;
+        at_ = place;
         fn(*this);
-        path_ = std::move(saved);
+        at_ = saved;
     }
 }
 

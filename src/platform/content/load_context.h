@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pf {
@@ -18,16 +19,21 @@ struct ContentError {
     std::string text() const { return file + ": " + (json_path.empty() ? "/" : json_path) + ": " + message; }
 };
 
+// One line per distinct error, in the order first seen, with how often it repeated
+// (" (12 times)"): a missing asset that many objects name is reported once.
+std::vector<std::string> distinct_error_lines(const std::vector<ContentError>& errors);
+
 class LoadContext {
 public:
     explicit LoadContext(std::string file) : file_(std::move(file)) {}
     const std::string& file() const { return file_; }
 
-    // The JSON path of what is being read now.
-    void push(const std::string& key) { path_.push_back(key); }
-    void push(size_t index) { path_.push_back(std::to_string(index)); }
-    void pop() { path_.pop_back(); }
-    std::string json_path() const;
+    // The JSON path of what is being read now. Segments are kept as a tree of nodes, so
+    // pushing, popping and remembering a place cost the same at any depth.
+    void push(const std::string& key) { enter(key); }
+    void push(size_t index) { enter(std::to_string(index)); }
+    void pop() { at_ = nodes_[at_ - 1].parent; }
+    std::string json_path() const { return path_text(at_); }
 
     void error(std::string message);
     void error_at(std::string json_path, std::string message);
@@ -39,22 +45,34 @@ public:
     // paths start at a root object's name).
     Object* path_root = nullptr;
     World* world = nullptr;  // for scene-absolute paths
-    // Where each object built by this load was authored (its JSON path), for later checks.
-    std::vector<std::pair<const Object*, std::string>> object_paths;
+    // Where each object built by this load was authored (the JSON path being read now), for
+    // later checks; path_of gives "" for an object this load did not build.
+    void record_object(const Object* o) { object_places_.emplace(o, at_); }
     std::string path_of(const Object* o) const {
-        for (auto& [obj, path] : object_paths)
-            if (obj == o) return path;
-        return "";
+        auto it = object_places_.find(o);
+        return it == object_places_.end() ? "" : path_text(it->second);
     }
     // Deferred work, run after every object of the load exists (references by path).
     void defer(std::function<void(LoadContext&)> fn);
     void run_deferred();
 
 private:
+    struct PathNode {
+        size_t parent;  // 0 for the top
+        std::string segment;
+    };
+    void enter(std::string segment) {
+        nodes_.push_back({at_, std::move(segment)});
+        at_ = nodes_.size();
+    }
+    std::string path_text(size_t node) const;
+
     std::string file_;
-    std::vector<std::string> path_;
+    std::vector<PathNode> nodes_;  // node i + 1 is nodes_[i]; 0 is the top ("")
+    size_t at_ = 0;
     std::vector<ContentError> errors_;
-    std::vector<std::pair<std::string, std::function<void(LoadContext&)>>> deferred_;
+    std::unordered_map<const Object*, size_t> object_places_;
+    std::vector<std::pair<size_t, std::function<void(LoadContext&)>>> deferred_;
 };
 
 // Pushes a path segment for the scope of a block.

@@ -1,10 +1,10 @@
 #include "platform/content/scene_loader.h"
 
 #include "platform/content/asset_cache.h"
+#include "platform/content/layer_value.h"
 #include "platform/content/type_registry.h"
 #include "platform/content/validate.h"
 #include "platform/core/euler.h"
-#include "platform/core/layers.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 
@@ -21,6 +21,15 @@ Component* Object::add_component(const TypeInfo& type) {
 namespace {
 
 constexpr int max_template_depth = 16;
+// Children nest at most this deep (counted across templates): deeper content is refused
+// rather than running the loader's recursion out of stack.
+constexpr int max_object_depth = 5000;
+thread_local int object_depth = 0;
+
+struct NestedObject {
+    NestedObject() { ++object_depth; }
+    ~NestedObject() { --object_depth; }
+};
 
 Object* build_object(World& w, const nlohmann::json& e, LoadContext& ctx, Object* parent, int depth);
 
@@ -73,101 +82,104 @@ void add_components(Object& o, const nlohmann::json& list, LoadContext& ctx) {
     }
 }
 
+// Keys that build nothing below the object. Kept out of apply_object_keys, which recurses
+// for children, so that each level of a deep hierarchy costs little stack.
+[[gnu::noinline]] bool apply_plain_key(Object& o, const std::string& key, const nlohmann::json& v,
+                                       LoadContext& ctx, bool from_template) {
+    if (key == "name") {
+        std::string n;
+        ContentValue<std::string>::read(v, n, ctx);
+        o.set_name(n);
+    } else if (key == "active") {
+        bool a = true;
+        ContentValue<bool>::read(v, a, ctx);
+        o.set_active(a);
+    } else if (key == "layer") {
+        int l = 0;
+        if (read_layer(v, l, ctx)) o.set_layer(l);
+    } else if (key == "tag") {
+        std::string t;
+        ContentValue<std::string>::read(v, t, ctx);
+        o.set_tag(t);
+    } else if (key == "position") {
+        glm::vec3 p(0);
+        ContentValue<glm::vec3>::read(v, p, ctx);
+        o.transform().set_local_position(p);
+    } else if (key == "rotation") {
+        glm::vec3 r(0);
+        ContentValue<glm::vec3>::read(v, r, ctx);
+        o.transform().set_local_euler_angles(r);
+    } else if (key == "scale") {
+        glm::vec3 sc(1);
+        if (v.is_number()) {
+            float uniform = 1;
+            ContentValue<float>::read(v, uniform, ctx);
+            sc = glm::vec3(uniform);
+        } else
+            ContentValue<glm::vec3>::read(v, sc, ctx);
+        o.transform().set_local_scale(sc);
+    } else if (key == "components") {
+        add_components(o, v, ctx);
+    } else if (key == "set" && from_template) {
+        // {"Enemy": {"hp": 3}}: fields of the template root's components.
+        if (!v.is_object()) {
+            ctx.error("expected an object of component types");
+            return true;
+        }
+        for (auto& [key_name, fields] : v.items()) {
+            PathScope t(ctx, key_name);
+            // "Type" for the root, or "Child/Path:Type" for an object inside the template.
+            std::string type_name = key_name;
+            Object* holder = &o;
+            if (const size_t colon = key_name.rfind(':'); colon != std::string::npos) {
+                type_name = key_name.substr(colon + 1);
+                holder = o.find(key_name.substr(0, colon));
+                if (!holder) {
+                    ctx.error("the template has no object \"" + key_name.substr(0, colon) + "\"");
+                    continue;
+                }
+            }
+            const TypeInfo* type = TypeRegistry::instance().find(type_name);
+            Component* target = nullptr;
+            if (type && type->cast)
+                for (auto& c : holder->components())
+                    if (type->cast(c.get())) target = c.get();
+            if (!target) {
+                ctx.error("\"" + holder->name() + "\" of the template has no \"" + type_name + "\" component");
+                continue;
+            }
+            if (!fields.is_object()) {
+                ctx.error("expected an object of field values");
+                continue;
+            }
+            read_component_fields(*target, *type, fields, ctx);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Values from an entry that may override a template's root.
 void apply_object_keys(Object& o, const nlohmann::json& e, LoadContext& ctx, bool from_template,
                        int depth) {
     for (auto& [key, v] : e.items()) {
         PathScope s(ctx, key);
-        if (key == "name") {
-            std::string n;
-            ContentValue<std::string>::read(v, n, ctx);
-            o.set_name(n);
-        } else if (key == "active") {
-            bool a = true;
-            ContentValue<bool>::read(v, a, ctx);
-            o.set_active(a);
-        } else if (key == "layer") {
-            if (v.is_string()) {
-                int l = layer_from_name(v.get<std::string>());
-                if (l < 0)
-                    ctx.error("unknown layer \"" + v.get<std::string>() + "\"");
-                else
-                    o.set_layer(l);
-            } else {
-                int l = 0;
-                ContentValue<int>::read(v, l, ctx);
-                if (l < 0 || l >= layer_count)
-                    ctx.error("expected a layer name or a number from 0 to 31");
-                else
-                    o.set_layer(l);
-            }
-        } else if (key == "tag") {
-            std::string t;
-            ContentValue<std::string>::read(v, t, ctx);
-            o.set_tag(t);
-        } else if (key == "position") {
-            glm::vec3 p(0);
-            ContentValue<glm::vec3>::read(v, p, ctx);
-            o.transform().set_local_position(p);
-        } else if (key == "rotation") {
-            glm::vec3 r(0);
-            ContentValue<glm::vec3>::read(v, r, ctx);
-            o.transform().set_local_euler_angles(r);
-        } else if (key == "scale") {
-            glm::vec3 sc(1);
-            if (v.is_number())
-                sc = glm::vec3(v.get<float>());
-            else
-                ContentValue<glm::vec3>::read(v, sc, ctx);
-            o.transform().set_local_scale(sc);
-        } else if (key == "components") {
-            add_components(o, v, ctx);
-        } else if (key == "children") {
+        if (key == "children") {
             if (!v.is_array()) {
                 ctx.error("expected a list of objects, found " + json_kind(v));
                 continue;
             }
+            if (!v.empty() && object_depth >= max_object_depth) {
+                ctx.error("objects nest more than " + std::to_string(max_object_depth) + " deep");
+                continue;
+            }
+            NestedObject nested;
             for (size_t i = 0; i < v.size(); ++i) {
                 PathScope c(ctx, i);
                 build_object(o.world(), v[i], ctx, &o, depth);
             }
-        } else if (key == "set" && from_template) {
-            // {"Enemy": {"hp": 3}}: fields of the template root's components.
-            if (!v.is_object()) {
-                ctx.error("expected an object of component types");
-                continue;
-            }
-            for (auto& [key_name, fields] : v.items()) {
-                PathScope t(ctx, key_name);
-                // "Type" for the root, or "Child/Path:Type" for an object inside the template.
-                std::string type_name = key_name;
-                Object* holder = &o;
-                if (const size_t colon = key_name.rfind(':'); colon != std::string::npos) {
-                    type_name = key_name.substr(colon + 1);
-                    holder = o.find(key_name.substr(0, colon));
-                    if (!holder) {
-                        ctx.error("the template has no object \"" + key_name.substr(0, colon) + "\"");
-                        continue;
-                    }
-                }
-                const TypeInfo* type = TypeRegistry::instance().find(type_name);
-                Component* target = nullptr;
-                if (type && type->cast)
-                    for (auto& c : holder->components())
-                        if (type->cast(c.get())) target = c.get();
-                if (!target) {
-                    ctx.error("\"" + holder->name() + "\" of the template has no \"" + type_name + "\" component");
-                    continue;
-                }
-                if (!fields.is_object()) {
-                    ctx.error("expected an object of field values");
-                    continue;
-                }
-                read_component_fields(*target, *type, fields, ctx);
-            }
-        } else if (key == "template") {
-            // handled by the caller
-        } else {
+        } else if (key != "template" && !apply_plain_key(o, key, v, ctx, from_template)) {
             ctx.error("unknown object key \"" + key + "\"");
         }
     }
@@ -203,12 +215,12 @@ Object* build_object(World& w, const nlohmann::json& e, LoadContext& ctx, Object
     if (e.contains("template")) {
         o = build_from_template(w, e, ctx, parent, depth);
         if (!o) return nullptr;
-        ctx.object_paths.emplace_back(o, ctx.json_path());
+        ctx.record_object(o);
         apply_object_keys(*o, e, ctx, true, depth);
         return o;
     }
     o = w.create_object("", parent);
-    ctx.object_paths.emplace_back(o, ctx.json_path());
+    ctx.record_object(o);
     if (!parent) w.begin_loading(o);
     if (!ctx.path_root && !ctx.world) ctx.path_root = o;
     if (!e.contains("name")) ctx.error("an object needs a \"name\"");
@@ -260,7 +272,7 @@ Object* instantiate(World& world, const Template& t, const InstantiateOptions& o
     Object* root = build_object(world, t.root, ctx, nullptr, 0);
     ctx.run_deferred();
     if (!ctx.ok()) {
-        for (auto& e : ctx.errors()) log_error(e.text());
+        for (auto& line : distinct_error_lines(ctx.errors())) log_error(line);
         if (root) world.destroy_now(root);
         return nullptr;
     }

@@ -1,10 +1,36 @@
 #include "platform/content/type_registry.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/log/log.h"
 
 namespace pf {
+
+namespace {
+// The shortest text that reads back as the value (as a float for float fields: -0.35, not
+// -0.3499999940395355).
+std::string number_text(double v, bool single = false) {
+    char buf[64];
+    auto r = single ? std::to_chars(buf, buf + sizeof buf, float(v))
+                    : std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+}  // namespace
+
+void report_out_of_bounds(double value, bool single, const FieldRule& rule, LoadContext& ctx) {
+    std::string expected;
+    if (std::isinf(rule.max))
+        expected = rule.min == 0 ? "a value of 0 or more"
+                                 : "a value of " + number_text(rule.min) + " or more";
+    else if (std::isinf(rule.min))
+        expected = "a value of " + number_text(rule.max) + " or less";
+    else
+        expected = "a value from " + number_text(rule.min) + " to " + number_text(rule.max);
+    ctx.error("expected " + expected + ", found " + number_text(value, single));
+}
 
 const FieldInfo* TypeInfo::field(std::string_view n) const { return field_with_owner(n).first; }
 

@@ -14,6 +14,8 @@
 
 #include "platform/content/asset_cache.h"
 #include "platform/content/content_value.h"
+#include "platform/content/field_rule.h"
+#include "platform/content/layer_value.h"
 #include "platform/content/load_context.h"
 #include "platform/core/behaviour.h"
 
@@ -67,6 +69,23 @@ bool invoke_operation(Component& target, std::string_view operation,
 // Every field of a component as JSON (for state dumps).
 nlohmann::json write_fields(const Component& c);
 
+void report_out_of_bounds(double value, bool single, const FieldRule& rule, LoadContext& ctx);
+
+// Numbers, and each number of a vector, against a field's bounds.
+template <class M>
+void check_field_bounds(const M& value, const FieldRule& rule, LoadContext& ctx) {
+    if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
+        if (double(value) < rule.min || double(value) > rule.max)
+            report_out_of_bounds(double(value), std::is_same_v<M, float>, rule, ctx);
+    } else if constexpr (requires { value.length(); value[0]; }) {
+        for (int i = 0; i < int(value.length()); ++i)
+            if (double(value[i]) < rule.min || double(value[i]) > rule.max) {
+                report_out_of_bounds(double(value[i]), true, rule, ctx);
+                return;
+            }
+    }
+}
+
 template <class T>
 class TypeBuilder {
 public:
@@ -89,6 +108,26 @@ public:
             [member](const void* self) {
                 return ContentValue<M>::write(static_cast<const T*>(self)->*member);
             }});
+        return *this;
+    }
+    // A field with a rule: bounds on its numbers, or an integer mask written as layer names.
+    template <class M>
+    TypeBuilder& field(const char* name, M T::*member, FieldRule rule) {
+        field(name, member);
+        auto plain = std::move(info_.fields.back().read);
+        info_.fields.back().read = [member, rule, plain](void* self, const nlohmann::json& v,
+                                                         LoadContext& ctx) {
+            M& out = static_cast<T*>(self)->*member;
+            if constexpr (std::is_same_v<M, uint32_t>) {
+                if (rule.layer_mask) {
+                    read_layer_mask(v, out, ctx);
+                    return;
+                }
+            }
+            const size_t before = ctx.errors().size();
+            plain(self, v, ctx);
+            if (ctx.errors().size() == before) check_field_bounds(out, rule, ctx);
+        };
         return *this;
     }
     TypeBuilder& operation(const char* name, void (T::*fn)()) {

@@ -55,6 +55,7 @@ std::vector<ContentError> validate_content(const std::string& data_root) {
                     ctx.error_at("/scenes", "expected a list of scene files");
                 } else {
                     const auto& list = (*json)["scenes"];
+                    if (list.empty()) ctx.error_at("/scenes", "the build list names no scenes");
                     for (size_t i = 0; i < list.size(); ++i) {
                         std::string err;
                         if (!list[i].is_string())

@@ -12,13 +12,54 @@
 namespace pf {
 
 glm::vec3 Transform::local_euler_angles() const { return quat_to_euler(local_rotation_); }
-void Transform::set_local_euler_angles(const glm::vec3& d) { local_rotation_ = euler_to_quat(d); }
-
-glm::mat4 Transform::local_to_world() const {
-    glm::mat4 m = glm::translate(glm::mat4(1), local_position_) * glm::mat4_cast(local_rotation_) *
-                  glm::scale(glm::mat4(1), local_scale_);
-    return parent_ ? parent_->local_to_world() * m : m;
+void Transform::set_local_euler_angles(const glm::vec3& d) {
+    local_rotation_ = euler_to_quat(d);
+    moved();
 }
+
+void Transform::moved() {
+    if (world_stale_) return;
+    world_stale_ = true;
+    if (children_.empty()) return;
+    std::vector<Transform*> stack(children_.begin(), children_.end());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t->world_stale_) continue;
+        t->world_stale_ = true;
+        stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+    }
+}
+
+void Transform::refresh_world() const {
+    const glm::mat4 m = glm::translate(glm::mat4(1), local_position_) * glm::mat4_cast(local_rotation_) *
+                        glm::scale(glm::mat4(1), local_scale_);
+    if (parent_) {
+        const WorldCache& p = parent_->world_;
+        world_.local_to_world = p.local_to_world * m;
+        world_.rotation = glm::normalize(p.rotation * local_rotation_);
+        world_.lossy_scale = p.lossy_scale * local_scale_;
+    } else {
+        world_.local_to_world = m;
+        world_.rotation = local_rotation_;
+        world_.lossy_scale = local_scale_;
+    }
+    world_stale_ = false;
+}
+
+const Transform::WorldCache& Transform::world_values() const {
+    if (!world_stale_) return world_;
+    if (parent_ && parent_->world_stale_) {
+        // Stale ancestors first, top down, without recursion (chains may be thousands deep).
+        std::vector<const Transform*> chain;
+        for (const Transform* t = parent_; t && t->world_stale_; t = t->parent_) chain.push_back(t);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->refresh_world();
+    }
+    refresh_world();
+    return world_;
+}
+
+glm::mat4 Transform::local_to_world() const { return world_values().local_to_world; }
 
 glm::mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
 
@@ -27,23 +68,21 @@ glm::vec3 Transform::position() const {
                    : local_position_;
 }
 
-glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
-}
+glm::quat Transform::rotation() const { return world_values().rotation; }
 
-glm::vec3 Transform::lossy_scale() const {
-    return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
-}
+glm::vec3 Transform::lossy_scale() const { return world_values().lossy_scale; }
 
 glm::vec3 Transform::euler_angles() const { return quat_to_euler(rotation()); }
 
 void Transform::set_position(const glm::vec3& p) {
     local_position_ = parent_ ? glm::vec3(parent_->world_to_local() * glm::vec4(p, 1)) : p;
+    moved();
 }
 
 void Transform::set_rotation(const glm::quat& r) {
     local_rotation_ =
         glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+    moved();
 }
 
 void Transform::set_euler_angles(const glm::vec3& d) { set_rotation(euler_to_quat(d)); }
@@ -75,7 +114,7 @@ void Transform::rotate(const glm::vec3& e, bool world_space) {
     if (world_space)
         set_rotation(q * rotation());
     else
-        local_rotation_ = glm::normalize(local_rotation_ * q);
+        set_local_rotation(local_rotation_ * q);
 }
 
 void Transform::look_at(const glm::vec3& target, const glm::vec3& up) {
@@ -93,6 +132,7 @@ bool Transform::set_parent(Transform* parent, bool stays) {
     else owner_.world().unlink_root(&owner_);
     const bool was_active = owner_.active_in_hierarchy();
     parent_ = parent;
+    moved();
     if (parent_) parent_->children_.push_back(this);
     else owner_.world().link_root(&owner_);
     if (stays) {
@@ -100,6 +140,7 @@ bool Transform::set_parent(Transform* parent, bool stays) {
         set_rotation(r);
         const glm::vec3 ps = parent_ ? parent_->lossy_scale() : glm::vec3(1);
         local_scale_ = s / glm::max(glm::abs(ps), glm::vec3(1e-9f)) * glm::sign(ps);
+        moved();
     }
     owner_.world().refresh_activity(&owner_);
     owner_.world().hierarchy_activity_changed(&owner_, was_active);

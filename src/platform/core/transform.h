@@ -21,9 +21,18 @@ public:
     const glm::vec3& local_position() const { return local_position_; }
     const glm::quat& local_rotation() const { return local_rotation_; }
     const glm::vec3& local_scale() const { return local_scale_; }
-    void set_local_position(const glm::vec3& p) { local_position_ = p; }
-    void set_local_rotation(const glm::quat& r) { local_rotation_ = glm::normalize(r); }
-    void set_local_scale(const glm::vec3& s) { local_scale_ = s; }
+    void set_local_position(const glm::vec3& p) {
+        local_position_ = p;
+        moved();
+    }
+    void set_local_rotation(const glm::quat& r) {
+        local_rotation_ = glm::normalize(r);
+        moved();
+    }
+    void set_local_scale(const glm::vec3& s) {
+        local_scale_ = s;
+        moved();
+    }
     glm::vec3 local_euler_angles() const;
     void set_local_euler_angles(const glm::vec3& degrees);
 
@@ -70,12 +79,29 @@ public:
 
 private:
     friend class World;
+    // World values are kept until a local value or the parent chain changes, so asking for
+    // them costs the same at any depth.
+    struct WorldCache {
+        glm::mat4 local_to_world{1};
+        glm::quat rotation{1, 0, 0, 0};
+        glm::vec3 lossy_scale{1};
+    };
+    // The world values of this transform and everything under it are out of date. A stale
+    // transform's whole subtree is stale, so marking stops at the first stale one.
+    void moved();
+    // The world values, each computed from the parent's with the same arithmetic as a walk
+    // from the root, so results do not depend on what was asked before.
+    const WorldCache& world_values() const;
+    void refresh_world() const;  // from the parent's world values, which are up to date
+
     Object& owner_;
     glm::vec3 local_position_{0};
     glm::quat local_rotation_{1, 0, 0, 0};
     glm::vec3 local_scale_{1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable WorldCache world_;
+    mutable bool world_stale_ = true;
 };
 
 }  // namespace pf

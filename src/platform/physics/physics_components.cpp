@@ -551,15 +551,15 @@ const AbstractRegistrar<Collider> collider_type("Collider", [](TypeBuilder<Colli
         .field("bounciness", &Collider::bounciness);
 });
 const ComponentRegistrar<BoxCollider> box_type("BoxCollider", [](TypeBuilder<BoxCollider>& t) {
-    t.base<Collider>().field("size", &BoxCollider::size);
+    t.base<Collider>().field("size", &BoxCollider::size, non_negative());
 });
 const ComponentRegistrar<SphereCollider> sphere_type("SphereCollider", [](TypeBuilder<SphereCollider>& t) {
-    t.base<Collider>().field("radius", &SphereCollider::radius);
+    t.base<Collider>().field("radius", &SphereCollider::radius, non_negative());
 });
 const ComponentRegistrar<CapsuleCollider> capsule_type("CapsuleCollider", [](TypeBuilder<CapsuleCollider>& t) {
     t.base<Collider>()
-        .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
+        .field("radius", &CapsuleCollider::radius, non_negative())
+        .field("height", &CapsuleCollider::height, non_negative())
         .field("direction", &CapsuleCollider::direction);
 });
 const ComponentRegistrar<MeshCollider> mesh_type("MeshCollider", [](TypeBuilder<MeshCollider>& t) {

@@ -31,6 +31,10 @@ bool SceneManager::read_build_list(LoadContext& ctx) {
         return false;
     }
     const auto& list = (*json)["scenes"];
+    if (list.empty()) {
+        ctx.error_at("/scenes", "the build list names no scenes");
+        return false;
+    }
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_string()) {
             ctx.error_at("/scenes/" + std::to_string(i), "expected a scene file name");
@@ -73,11 +77,7 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::load_scene_async(int index) {
         std::string error;
         auto text = read_content_text(path, error);
         if (text) {
-            auto json = nlohmann::json::parse(*text, nullptr, false);
-            if (json.is_discarded())
-                raw->error_ = "not valid JSON";
-            else
-                raw->json_ = std::move(json);
+            raw->json_ = parse_content_json(*text, raw->error_);
         } else {
             raw->error_ = error;
         }
@@ -103,7 +103,7 @@ bool SceneManager::build_scene(int index, const std::optional<nlohmann::json>& j
     }
     last_errors_ = ctx.errors();
     if (!ctx.ok()) {
-        for (auto& e : ctx.errors()) log_error(e.text());
+        for (auto& line : distinct_error_lines(ctx.errors())) log_error(line);
         log_error("scene \"" + active_name_ + "\" not started: its content has errors");
         return false;
     }

@@ -69,6 +69,9 @@ LoadedKey load_attribution_key(const KeySetting& setting) {
         none.problem =
             "the " + source + " is not valid JSON (at byte " + std::to_string(e.byte) + ")";
         return none;
+    } catch (const nlohmann::json::exception&) {  // a number too large for a double (1e400)
+        none.problem = "the " + source + " is not valid JSON (a number out of range)";
+        return none;
     }
     if (!j.is_object()) {
         none.problem = "the " + source + " is not a JSON object";

@@ -24,7 +24,7 @@ bool RemoteConfig::load_text(std::string_view text, std::string_view source) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range (1e400)
         log_warning("remote configuration " + where + ": not valid JSON (" + e.what() + ")");
         return false;
     }

@@ -101,6 +101,8 @@ TEST_F(ServicesTest, RemoteConfigValuesAndMissingKeys) {
          "key \"a\" skipped"},
         {"no file", nullptr, false, "attribution", std::nullopt, "config/remote_config.json"},
         {"broken", R"({"attribution": )", false, "attribution", std::nullopt, "not valid JSON"},
+        {"number too large for a double", R"({"attribution": "1", "big": 1e400})", false,
+         "attribution", std::nullopt, "number overflow parsing '1e400'"},
         {"not an object", R"(["attribution"])", false, "attribution", std::nullopt,
          "expected an object"},
     };
@@ -195,6 +197,10 @@ TEST_F(ServicesTest, SdkKeyNeverReachesTheLog) {
         tmp.write("broken.json", std::string(R"({"attributionSdkKey": ")") + kKey + "\t\"}");
     start_services(options(false, {kAttributionKeyVariable, broken}));
     EXPECT_TRUE(cap.contains("is not valid JSON (at byte"));
+    EXPECT_FALSE(Attribution::connect_with_configured_key());
+    const fs::path huge = tmp.write("huge.json", R"({"other": 1e400, "attributionSdkKey": "x"})");
+    start_services(options(false, {kAttributionKeyVariable, huge}));
+    EXPECT_TRUE(cap.contains("is not valid JSON (a number out of range)"));
     EXPECT_FALSE(Attribution::connect_with_configured_key());
 
     for (const auto& line : cap.lines()) {
