@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, StumbleTest,
                          });
 
 TEST_F(RunnerTest, StopPressedAgainstAnObstacleKeepsTheLastSoundStart) {
-    build({box("Pillar", {0, 1, 1.2f}, {2, 2, 0.5f}, true)});
+    build(nlohmann::json::array({box("Pillar", {0, 1, 1.2f}, {2, 2, 0.5f}, true)}));
     // Placed against the pillar's face, as a push could leave him, then stopped there.
     runner->transform().set_position({0, 0.9f, 0.62f});
     runner->StopMoving(false, true, false);
