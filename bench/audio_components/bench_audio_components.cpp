@@ -29,7 +29,7 @@ struct Scene {
             s->set_clip(clip);
             s->loop = true;
             s->spatial_blend = 1.0f;
-            s->Play();
+            s->play();
         }
     }
     ~Scene() {

@@ -52,7 +52,7 @@ int main() {
     std::vector<pf::Behaviour*> same;
     for (int i = 0; i < count; ++i) {
         auto* t = engine.world().create_object("t")->add_component<Ticker>();
-        t->StartRoutine(t->Wait());
+        t->start_routine(t->Wait());
         same.push_back(t);
     }
     engine.step();  // starts

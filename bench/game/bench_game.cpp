@@ -139,7 +139,7 @@ private:
     static glm::vec2 screen_of(glm::vec3 p) {
         pf::Camera* cam = pf::Camera::main();
         p.y = 0;
-        return cam ? glm::vec2(cam->WorldToScreenPoint(p)) : glm::vec2(0);
+        return cam ? glm::vec2(cam->world_to_screen_point(p)) : glm::vec2(0);
     }
 
     void plan(int64_t frame) {

@@ -35,9 +35,9 @@ void CameraController::ApplyProjectionScale(pf::Camera& cam, float wideScreenAdj
     // The main controller's adjustment applies to every camera on wide screens.
     if (aspect / 0.5625f > 1 && instance) wideScreenAdjustment = instance->wideScreenFOVAdjustment;
     const float s = ProjectionScale(aspect, wideScreenAdjustment);
-    cam.ResetProjectionMatrix();
-    const glm::mat4 p = cam.projectionMatrix();
-    cam.SetProjection(glm::scale(glm::mat4(1), glm::vec3(s, s, 1)) * p);
+    cam.reset_projection_matrix();
+    const glm::mat4 p = cam.projection_matrix();
+    cam.set_projection(glm::scale(glm::mat4(1), glm::vec3(s, s, 1)) * p);
 }
 
 void CameraController::Awake() {
@@ -191,8 +191,8 @@ void CameraController::ToggleZoom(bool zoomIn) {
 
 void CameraController::StartExecutionCamera(pf::Transform* player, pf::Transform* enemy) {
     if (!player || !enemy) return;
-    StartRoutine(HandleExecutionCamera(pf::Ref<pf::Object>(&player->object()),
-                                       pf::Ref<pf::Object>(&enemy->object())));
+    start_routine(HandleExecutionCamera(pf::Ref<pf::Object>(&player->object()),
+                                        pf::Ref<pf::Object>(&enemy->object())));
 }
 
 pf::Routine CameraController::HandleExecutionCamera(pf::Ref<pf::Object> player,
@@ -214,8 +214,8 @@ pf::Routine CameraController::HandleExecutionCamera(pf::Ref<pf::Object> player,
 void CameraController::StartSpecialExecutionCamera(pf::Transform* player,
                                                    pf::Transform* middlePoint) {
     if (!player || !middlePoint) return;
-    StartRoutine(HandleSpecialExecutionCamera(pf::Ref<pf::Object>(&player->object()),
-                                              pf::Ref<pf::Object>(&middlePoint->object())));
+    start_routine(HandleSpecialExecutionCamera(pf::Ref<pf::Object>(&player->object()),
+                                               pf::Ref<pf::Object>(&middlePoint->object())));
 }
 
 pf::Routine CameraController::HandleSpecialExecutionCamera(pf::Ref<pf::Object> player,
@@ -234,7 +234,7 @@ pf::Routine CameraController::HandleSpecialExecutionCamera(pf::Ref<pf::Object> p
 void CameraController::StartShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset,
                                           glm::vec3 finalOffset, glm::vec3 rotation,
                                           glm::vec3 endRotation, float tweenSpeed) {
-    StartRoutine(
+    start_routine(
         ShootoutTween(finalPos, delay, offset, finalOffset, rotation, endRotation, tweenSpeed));
 }
 
@@ -272,7 +272,7 @@ void CameraController::TrackRagdoll(pf::Transform* newTarget) {
 }
 
 void CameraController::DisableMoveMode() {
-    StartRoutine(DisableMoveModeRoutine());
+    start_routine(DisableMoveModeRoutine());
 }
 
 pf::Routine CameraController::DisableMoveModeRoutine() {

@@ -28,11 +28,11 @@ void EnemyRagdoll::Init(glm::vec3 dir, std::shared_ptr<pf::render::Mesh> mesh,
         part->breakableDamage = destructibleDamage;
     for (CustomGravity* g : object().get_components_in_children<CustomGravity>(true))
         g->gravity = customGravity;
-    if (whiteMat && _renderer) StartRoutine(Flash());
+    if (whiteMat && _renderer) start_routine(Flash());
     if (auto* blood = bloodParticles.get()) blood->set_active(true);
     _launchSpeed = minForce + std::clamp(multiplier, 0.0f, 1.0f) * (maxForce - minForce);
     if (auto* rb = forcePoint.get())
-        rb->AddForce(dir * _launchSpeed, pf::physics::ForceMode::VelocityChange);
+        rb->add_force(dir * _launchSpeed, pf::physics::ForceMode::VelocityChange);
 }
 
 pf::Routine EnemyRagdoll::Flash() {

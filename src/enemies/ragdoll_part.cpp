@@ -16,7 +16,7 @@ void RagdollPart::OnCollisionEnter(const pf::Collision& collision) {
     auto* piece = other->get_component<pf::fx::FracturePiece>();
     if (!piece || piece->broken()) return;
     if (!FirstStrikeThisStep(piece)) return;
-    piece->Damage(breakableDamage);
+    piece->damage(breakableDamage);
 }
 
 bool RagdollPart::FirstStrikeThisStep(pf::fx::FracturePiece* piece) {

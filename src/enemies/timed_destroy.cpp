@@ -6,7 +6,7 @@
 #include "platform/routine/waits.h"
 
 void TimedDestroy::Start() {
-    StartRoutine(Countdown());
+    start_routine(Countdown());
 }
 
 pf::Routine TimedDestroy::Countdown() {

@@ -13,7 +13,7 @@ void LevelSpawner::Awake() {
         return;
     }
     const LevelData& data = *levelData.get();
-    const int mission = pf::PlayerPrefs::GetInt("CurrentMission", 0);
+    const int mission = pf::PlayerPrefs::get_int("CurrentMission", 0);
     const pf::Template* level = nullptr;
     bool isTutorial = false;
     if (mission == -1) {
@@ -36,7 +36,7 @@ void LevelSpawner::Awake() {
     }
     SpawnedLevel = pf::instantiate(object().world(), *level);
     IsTutorial = isTutorial;
-    StartRoutine(TellGameManager(isTutorial));
+    start_routine(TellGameManager(isTutorial));
 }
 
 pf::Routine LevelSpawner::TellGameManager(bool isTutorial) {

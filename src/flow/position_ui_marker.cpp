@@ -78,7 +78,7 @@ void PositionUIMarker::Update() {
     }
     pf::Camera* camera = pf::Camera::main();
     if (!camera) return;
-    const glm::vec3 p = camera->WorldToScreenPoint(transform().position());
+    const glm::vec3 p = camera->world_to_screen_point(transform().position());
     const glm::vec2 screen{float(pf::Input::screen_width()), float(pf::Input::screen_height())};
     Placement placement;
     if (!Place(p, screen, glm::vec2(_xBoundsFactor, _yBoundsFactor), positionTreshold, placement)) {

@@ -11,7 +11,7 @@ Multicast<int> CurrencyManager::coinsChanged;
 void CurrencyManager::EnsureLoaded() {
     if (loaded_) return;
     loaded_ = true;
-    coins_ = pf::PlayerPrefs::GetInt("Coins", 0);
+    coins_ = pf::PlayerPrefs::get_int("Coins", 0);
 }
 
 int CurrencyManager::Coins() {
@@ -23,7 +23,7 @@ void CurrencyManager::AddCoins(int increment) {
     EnsureLoaded();
     // Wraps like the 32-bit balance it is rather than overflowing into undefined behaviour.
     coins_ = int(unsigned(coins_) + unsigned(increment));
-    pf::PlayerPrefs::SetInt("Coins", coins_);
+    pf::PlayerPrefs::set_int("Coins", coins_);
     coinsChanged(coins_);
 }
 
@@ -31,7 +31,7 @@ bool CurrencyManager::SpendCoins(int decrement) {
     EnsureLoaded();
     if (decrement < 0 || decrement > coins_) return false;
     coins_ -= decrement;
-    pf::PlayerPrefs::SetInt("Coins", coins_);
+    pf::PlayerPrefs::set_int("Coins", coins_);
     coinsChanged(coins_);
     return true;
 }

@@ -13,8 +13,8 @@ bool LevelManager::loaded_ = false;
 void LevelManager::EnsureLoaded() {
     if (loaded_) return;
     loaded_ = true;
-    CurrentLevel = pf::PlayerPrefs::GetInt("Level", 1);
-    CurrentTutorialLevel = pf::PlayerPrefs::GetInt("TutorialLevel", 1);
+    CurrentLevel = pf::PlayerPrefs::get_int("Level", 1);
+    CurrentTutorialLevel = pf::PlayerPrefs::get_int("TutorialLevel", 1);
 }
 
 pf::ScopedState LevelManager::scope_(pf::StateLifetime::Engine, &LevelManager::Reset);
@@ -28,13 +28,13 @@ void LevelManager::AddLevel() {
     EnsureLoaded();
     LastLevel = CurrentLevel;
     CurrentLevel = CurrentLevel + 1;
-    pf::PlayerPrefs::SetInt("Level", CurrentLevel);
+    pf::PlayerPrefs::set_int("Level", CurrentLevel);
 }
 
 void LevelManager::AddTutorialLevel() {
     EnsureLoaded();
     CurrentTutorialLevel = CurrentTutorialLevel + 1;
-    pf::PlayerPrefs::SetInt("TutorialLevel", CurrentTutorialLevel);
+    pf::PlayerPrefs::set_int("TutorialLevel", CurrentTutorialLevel);
 }
 
 namespace {

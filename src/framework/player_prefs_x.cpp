@@ -273,10 +273,10 @@ auto Read(std::string_view key, Decode decode, const char* form)
 
 bool Store(std::string_view key, bool empty, const std::string& text) {
     if (empty) {
-        PlayerPrefs::DeleteKey(key);
+        PlayerPrefs::delete_key(key);
         return false;
     }
-    if (!PlayerPrefs::SetString(key, text)) {
+    if (!PlayerPrefs::set_string(key, text)) {
         pf::log_error("PlayerPrefsX: could not store key \"" + std::string(key) + "\".");
         return false;
     }

@@ -20,7 +20,7 @@ void DroppedItem::Init(glm::vec3 targetPos) {
     }
     _target = targetPos;
     _hopping = true;
-    StartRoutine(Hop(targetPos));
+    start_routine(Hop(targetPos));
 }
 
 pf::Routine DroppedItem::Hop(glm::vec3 target) {

@@ -14,7 +14,7 @@ void CustomGravity::Awake() {
 }
 
 void CustomGravity::FixedUpdate() {
-    if (auto* rb = _rb.get()) rb->AddForce({0, gravity, 0}, pf::physics::ForceMode::Acceleration);
+    if (auto* rb = _rb.get()) rb->add_force({0, gravity, 0}, pf::physics::ForceMode::Acceleration);
 }
 
 void DetachOnEnable::OnEnable() {

@@ -26,8 +26,9 @@ void Bullet::FixedUpdate() {
     // for a breakable piece first.
     const glm::vec3 forward = transform().forward();
     const float reach = Speed * pf::Time::fixed_delta_time();
-    if (const auto hit = pf::Physics::Raycast(transform().position(), forward, reach, pf::Physics::AllLayers,
-                                              pf::physics::QueryTriggers::Ignore))
+    if (const auto hit =
+            pf::Physics::raycast(transform().position(), forward, reach, pf::Physics::AllLayers,
+                                 pf::physics::QueryTriggers::Ignore))
         if (hit->collider && &hit->collider->object() != &object() &&
             hit->collider->object().get_component<pf::fx::FracturePiece>()) {
             Hit(*hit->collider);
@@ -58,7 +59,7 @@ void Bullet::Hit(pf::Collider& other) {
         // (or beyond) the wall and miss its face.
         const float travelled = 2 * std::max(Speed, 0.0f) * pf::Time::fixed_delta_time();
         const glm::vec3 origin = transform().position() - forward * (0.2f + travelled);
-        const auto hit = pf::Physics::Raycast(origin, forward, 1.0f + travelled, wallLM,
+        const auto hit = pf::Physics::raycast(origin, forward, 1.0f + travelled, wallLM,
                                               pf::physics::QueryTriggers::Ignore);
         if (hit && impactMark) {
             pf::InstantiateOptions options;
@@ -71,7 +72,7 @@ void Bullet::Hit(pf::Collider& other) {
         // A breakable piece (glass) behind the mark shatters whatever health it has left.
         if (hit && hit->collider)
             if (auto* piece = hit->collider->object().get_component<pf::fx::FracturePiece>())
-                piece->Damage(kShatterDamage);
+                piece->damage(kShatterDamage);
     }
     object().world().destroy(&object());
 }

@@ -25,7 +25,7 @@ void HapticPlayer::Play(const Clip& custom, Preset preset) {
     if (!SettingsManager::VibrationEnabled()) return;
     if (useCustomHaptics && custom && _player) {
         _player->clip = custom;
-        _player->Play();
+        _player->play();
         return;
     }
     if (pf::HapticsSystem* sys = pf::HapticsSystem::current()) sys->haptics().play_preset(preset);

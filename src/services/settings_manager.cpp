@@ -11,19 +11,19 @@ const pf::ScopedState instance_scope(pf::StateLifetime::Scene, [] { SettingsMana
 }  // namespace
 
 bool SettingsManager::SFXEnabled() {
-    return pf::PlayerPrefs::GetInt(PREFS_SFX, 1) == 1;
+    return pf::PlayerPrefs::get_int(PREFS_SFX, 1) == 1;
 }
 
 void SettingsManager::SetSFXEnabled(bool enabled) {
-    pf::PlayerPrefs::SetInt(PREFS_SFX, enabled ? 1 : 0);
+    pf::PlayerPrefs::set_int(PREFS_SFX, enabled ? 1 : 0);
 }
 
 bool SettingsManager::VibrationEnabled() {
-    return pf::PlayerPrefs::GetInt(PREFS_VIBRATION, 1) == 1;
+    return pf::PlayerPrefs::get_int(PREFS_VIBRATION, 1) == 1;
 }
 
 void SettingsManager::SetVibrationEnabled(bool enabled) {
-    pf::PlayerPrefs::SetInt(PREFS_VIBRATION, enabled ? 1 : 0);
+    pf::PlayerPrefs::set_int(PREFS_VIBRATION, enabled ? 1 : 0);
 }
 
 void SettingsManager::ToggleSFX() {

@@ -32,7 +32,7 @@ void SFXManager::PlayShared(const Clip& clip, float volume) {
     if (!_audioSource) return;
     _audioSource->set_clip(clip.asset, clip.name);
     _audioSource->volume = volume;
-    _audioSource->Play();
+    _audioSource->play();
 }
 
 void SFXManager::PlayAt(const Clip& clip, float volume, const glm::vec3& position) {

@@ -22,7 +22,7 @@ pf::Object* RootOf(pf::Object* o) {
 }  // namespace
 
 void Demo_Bomb::Start() {
-    StartRoutine(Countdown());
+    start_routine(Countdown());
 }
 
 pf::Routine Demo_Bomb::Countdown() {
@@ -40,7 +40,7 @@ void Demo_Bomb::Explode() {
     }
     const glm::vec3 centre = transform().position();
     pf::Object* self = RootOf(&object());
-    for (pf::Collider* c : pf::Physics::OverlapSphere(centre, radius)) {
+    for (pf::Collider* c : pf::Physics::overlap_sphere(centre, radius)) {
         pf::Ref<pf::Collider> alive(c);
         const glm::vec3 to = c->transform().position() - centre;
         const float distance = glm::length(to);
@@ -48,9 +48,9 @@ void Demo_Bomb::Explode() {
         VoxelObject* vo = c->object().get_component_in_parent<VoxelObject>();
         if (vo && vo->destructible) vo->ComputeCollision(force, centre, direction, overrideMax);
         if (!alive) continue;
-        pf::Rigidbody* rb = c->attachedRigidbody();
+        pf::Rigidbody* rb = c->attached_rigidbody();
         if (rb && RootOf(&rb->object()) != self && distance > 1e-6f) {
-            rb->AddForce(direction * (force / distance), pf::physics::ForceMode::Impulse);
+            rb->add_force(direction * (force / distance), pf::physics::ForceMode::Impulse);
         }
     }
     object().world().destroy(&object());

@@ -30,7 +30,7 @@ public:
     glm::vec3 impulse{0.0f};
     void OnEnable() override {
         if (auto* rb = get_component<pf::Rigidbody>())
-            rb->AddForce(impulse, pf::physics::ForceMode::Impulse);
+            rb->add_force(impulse, pf::physics::ForceMode::Impulse);
         object().world().destroy(this);
     }
 };
@@ -53,7 +53,7 @@ pf::Rigidbody* AddBody(pf::Object& o, const BodySettings& s) {
 void AddImpulse(pf::Object& o, const glm::vec3& impulse) {
     if (o.active_in_hierarchy()) {
         if (auto* rb = o.get_component<pf::Rigidbody>())
-            rb->AddForce(impulse, pf::physics::ForceMode::Impulse);
+            rb->add_force(impulse, pf::physics::ForceMode::Impulse);
         return;
     }
     auto* p = o.add_component<PendingImpulse>();

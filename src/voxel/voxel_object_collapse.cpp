@@ -44,7 +44,7 @@ void VoxelObject::UpdateCollapse() {
                       glm::vec3(0.0f));
         }
         QuitRecalculation();
-        recalculationI = StartRoutine(CreateVoxelMesh(meshFiler, false));
+        recalculationI = start_routine(CreateVoxelMesh(meshFiler, false));
     }
     if (collapseBuilder) collapseBuilder->Dispose();
     collapseBuilder.reset();

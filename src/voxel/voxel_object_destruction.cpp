@@ -60,7 +60,7 @@ void VoxelObject::ComputeCollision(float strength, const glm::vec3& point, const
                 ", point: " + Vec3Text(point) + ", normal: " + Vec3Text(normal) +
                 ", overrideMax: " + FloatText(overrideMax));
     if (strength > destructionGS->minCollisionMag)
-        StartRoutine(CreateDestruction(strength, point, normal, overrideMax));
+        start_routine(CreateDestruction(strength, point, normal, overrideMax));
 }
 
 float VoxelObject::SearchRadius(float overrideMax) const {
@@ -286,7 +286,7 @@ pf::Routine VoxelObject::CommonEnd(glm::vec3 point, float relativeVel) {
     if (destructionCount == 1) {
         if (RoutineRunning(recalculationI))
             co_await pf::WaitUntil([this] { return !RoutineRunning(recalculationI); });
-        recalculationI = StartRoutine(CreateVoxelMesh(meshFiler, false));
+        recalculationI = start_routine(CreateVoxelMesh(meshFiler, false));
     }
     destructionCount -= 1;
 }

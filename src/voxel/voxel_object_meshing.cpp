@@ -139,7 +139,7 @@ void VoxelObject::ProcessPivot() {
 }
 
 void VoxelObject::QuitRecalculation() {
-    if (RoutineRunning(recalculationI)) StopRoutine(recalculationI);
+    if (RoutineRunning(recalculationI)) stop_routine(recalculationI);
     recalculationI = {};
     // The builders stay, with their buffers, for the next build.
     for (auto& b : latestBuild_) {

@@ -62,7 +62,7 @@ void SoundManager::Spawn(Sound& sound, const std::string& auth, bool at_world,
     src->max_distance = sound.maxDis;
     src->spatial_blend = full3d ? 1.0f : 0.0f;
     sound.auth = auth;
-    src->Play();
+    src->play();
     if (!sound.loop) {
         const double length = sound.clip ? sound.clip->length_seconds() : 0.0;
         _expiries.push_back({pf::Ref<pf::Object>(copy), pf::Time::time() + length + kLinger});
@@ -100,7 +100,7 @@ void SoundManager::StopCopies(Sound& sound) {
     pf::Engine* engine = pf::Engine::current();
     for (auto& ref : sound.source)
         if (pf::AudioSource* src = ref.get()) {
-            src->Stop();
+            src->stop();
             if (engine) engine->world().destroy(&src->object());
         }
     sound.source.clear();

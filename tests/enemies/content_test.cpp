@@ -105,15 +105,15 @@ TEST_F(ContentTest, ControllersHaveTheStatesTheRunnerPlaysAndRunWithSpeed) {
     ASSERT_TRUE(anim->set_controller("animation/hero_controller"));
     engine->step();
     for (const char* state : {"Rifle Movement", "Stumble Backwards", "Pistol Movement"})
-        EXPECT_TRUE(anim->Play(state)) << state;
-    anim->SetFloat("Speed Z", 1);
+        EXPECT_TRUE(anim->play(state)) << state;
+    anim->set_float("Speed Z", 1);
     engine->run_seconds(0.5f);
     EXPECT_EQ(anim->current_state_name(), "Run");
-    anim->SetFloat("Speed X", -1);
+    anim->set_float("Speed X", -1);
     engine->run_seconds(0.5f);
     EXPECT_EQ(anim->current_state_name(), "Strafe");
-    anim->SetFloat("Speed X", 0);
-    anim->SetFloat("Speed Z", 0);
+    anim->set_float("Speed X", 0);
+    anim->set_float("Speed Z", 0);
     engine->run_seconds(0.5f);
     EXPECT_EQ(anim->current_state_name(), "Pistol Movement");
     EXPECT_NE(make("templates/hero/ragdoll"), nullptr);

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         pf::PlayerPrefs::use(nullptr);
-        pf::PlayerPrefs::DeleteAll();
+        pf::PlayerPrefs::delete_all();
     }
     // A catalogue of `tutorials` and `levels` templates named t1.., l1..; level i of type
     // types[i % types.size()].
@@ -49,8 +49,8 @@ protected:
     }
     std::string current(const LevelData& d, int tutorial, int level, bool* tut = nullptr) {
         restart_engine();  // the counters are read from the store once per run
-        pf::PlayerPrefs::SetInt("TutorialLevel", tutorial);
-        pf::PlayerPrefs::SetInt("Level", level);
+        pf::PlayerPrefs::set_int("TutorialLevel", tutorial);
+        pf::PlayerPrefs::set_int("Level", level);
         auto c = d.GetCurrentLevel();
         if (tut) *tut = c.isTutorial;
         return c.level ? c.level->root["name"].get<std::string>() : "";
@@ -99,7 +99,7 @@ TEST_F(CatalogueTest, SpawnerPlaysTheStoredMissionAndTellsTheGameManagerAFrameLa
     };
     for (const Case& c : {Case{0, "t1", true}, Case{-1, "select", false}, Case{1, "mission1", false},
                           Case{5, "", false}}) {
-        pf::PlayerPrefs::SetInt("CurrentMission", c.mission);
+        pf::PlayerPrefs::set_int("CurrentMission", c.mission);
         ASSERT_TRUE(engine->scenes().load_now(0));
         auto* spawner = world().find_object_of_type<LevelSpawner>();
         ASSERT_NE(spawner, nullptr);

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         PlayerPrefs::use(nullptr);
-        PlayerPrefs::DeleteAll();
+        PlayerPrefs::delete_all();
         pf::Time::set_time_scale(1);
         pf::clear_asset_cache();
         auto level = [](const char* name) {
@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(GameManagerTest, LevelWithoutEnemiesOpensItsExitWhenPlayStarts) {
-    PlayerPrefs::SetInt("TutorialLevel", 2);  // the regular level
+    PlayerPrefs::set_int("TutorialLevel", 2);  // the regular level
     GameManager& gm = Load();
     EXPECT_EQ(StateManager::currentState, State::LevelMap);
     EXPECT_FALSE(gm.InTutorialLevel);
@@ -116,7 +116,7 @@ TEST_F(GameManagerTest, LevelWithoutEnemiesOpensItsExitWhenPlayStarts) {
 }
 
 TEST_F(GameManagerTest, RetryAfterFailureStartsAtPreGameAndTheNextWinReturnsToTheMap) {
-    PlayerPrefs::SetInt("TutorialLevel", 2);
+    PlayerPrefs::set_int("TutorialLevel", 2);
     GameManager* gm = &Load();
     Play(*gm);
     gm->LevelFailed();
@@ -128,8 +128,8 @@ TEST_F(GameManagerTest, RetryAfterFailureStartsAtPreGameAndTheNextWinReturnsToTh
     gm = &RunUntilReload();
     EXPECT_EQ(StateManager::currentState, State::PreGame);
     EXPECT_FALSE(gm->Finished);
-    EXPECT_EQ(PlayerPrefs::GetInt("PreviousLevelFailed", -1), 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("Level", 1), 1);  // a failure does not advance
+    EXPECT_EQ(PlayerPrefs::get_int("PreviousLevelFailed", -1), 0);
+    EXPECT_EQ(PlayerPrefs::get_int("Level", 1), 1);  // a failure does not advance
 
     gm->StartGame();
     gm->LevelComplete();
@@ -139,8 +139,8 @@ TEST_F(GameManagerTest, RetryAfterFailureStartsAtPreGameAndTheNextWinReturnsToTh
     gm->EndLevel(true);  // a second press must not count the level twice
     gm = &RunUntilReload();
     EXPECT_EQ(StateManager::currentState, State::LevelMap);
-    EXPECT_EQ(PlayerPrefs::GetInt("Level", 1), 2);
-    EXPECT_EQ(PlayerPrefs::GetInt("TutorialLevel", 1), 2);
+    EXPECT_EQ(PlayerPrefs::get_int("Level", 1), 2);
+    EXPECT_EQ(PlayerPrefs::get_int("TutorialLevel", 1), 2);
 }
 
 TEST_F(GameManagerTest, SkippingAFailedTutorialAdvancesTheTutorialCounter) {
@@ -152,14 +152,14 @@ TEST_F(GameManagerTest, SkippingAFailedTutorialAdvancesTheTutorialCounter) {
     ASSERT_EQ(StateManager::currentState, State::Revive);
     gm->SkipLevel();
     gm = &RunUntilReload();
-    EXPECT_EQ(PlayerPrefs::GetInt("TutorialLevel", 1), 2);
-    EXPECT_EQ(PlayerPrefs::GetInt("Level", 1), 1);
+    EXPECT_EQ(PlayerPrefs::get_int("TutorialLevel", 1), 2);
+    EXPECT_EQ(PlayerPrefs::get_int("Level", 1), 1);
     EXPECT_EQ(StateManager::currentState, State::LevelMap);  // a skip counts as a win
     EXPECT_FALSE(gm->InTutorialLevel);                       // the regular level now
 }
 
 TEST_F(GameManagerTest, TheFirstEndingWins) {
-    PlayerPrefs::SetInt("TutorialLevel", 2);
+    PlayerPrefs::set_int("TutorialLevel", 2);
     GameManager& gm = Load();
     Play(gm);
     gm.LevelComplete();

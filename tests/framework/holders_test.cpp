@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();  // the holders start fresh with every engine
         pf::PlayerPrefs::use(nullptr);  // the in-memory store
-        pf::PlayerPrefs::DeleteAll();
+        pf::PlayerPrefs::delete_all();
     }
 };
 
@@ -30,18 +30,18 @@ TEST_F(HoldersTest, FreshInstallDefaults) {
     EXPECT_EQ(LevelManager::CurrentTutorialLevel, 1);
     EXPECT_EQ(LevelManager::LastLevel, 1);
     EXPECT_EQ(CurrencyManager::Coins(), 0);
-    EXPECT_FALSE(pf::PlayerPrefs::HasKey("Level"));  // reading writes nothing
+    EXPECT_FALSE(pf::PlayerPrefs::has_key("Level"));  // reading writes nothing
 }
 
 TEST_F(HoldersTest, LevelCountersWriteThroughAndLoadOnFirstUse) {
-    pf::PlayerPrefs::SetInt("Level", 4);
-    pf::PlayerPrefs::SetInt("TutorialLevel", 3);
+    pf::PlayerPrefs::set_int("Level", 4);
+    pf::PlayerPrefs::set_int("TutorialLevel", 3);
     LevelManager::AddLevel();
     EXPECT_EQ(LevelManager::LastLevel, 4);
     EXPECT_EQ(LevelManager::CurrentLevel, 5);
-    EXPECT_EQ(pf::PlayerPrefs::GetInt("Level", 0), 5);
+    EXPECT_EQ(pf::PlayerPrefs::get_int("Level", 0), 5);
     LevelManager::AddTutorialLevel();
-    EXPECT_EQ(pf::PlayerPrefs::GetInt("TutorialLevel", 0), 4);
+    EXPECT_EQ(pf::PlayerPrefs::get_int("TutorialLevel", 0), 4);
     EXPECT_EQ(LevelManager::OverallLevel(), 4 + 5 - 1);
 }
 
@@ -57,7 +57,7 @@ TEST_F(HoldersTest, SpendingCoins) {
     for (Case c : {Case{-5, false, 10}, Case{11, false, 10}, Case{0, true, 10}, Case{10, true, 0}}) {
         EXPECT_EQ(CurrencyManager::SpendCoins(c.amount), c.ok) << c.amount;
         EXPECT_EQ(CurrencyManager::Coins(), c.balance) << c.amount;
-        EXPECT_EQ(pf::PlayerPrefs::GetInt("Coins", -1), c.balance) << c.amount;
+        EXPECT_EQ(pf::PlayerPrefs::get_int("Coins", -1), c.balance) << c.amount;
     }
     EXPECT_EQ(seen, (std::vector<int>{10, 10, 0}));  // failures announce nothing
 }

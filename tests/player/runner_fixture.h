@@ -84,7 +84,7 @@ protected:
     // The screen point over the floor spot below `world_point`.
     glm::vec2 screen_of(glm::vec3 world_point) {
         world_point.y = 0;
-        return glm::vec2(pf::Camera::main()->WorldToScreenPoint(world_point));
+        return glm::vec2(pf::Camera::main()->world_to_screen_point(world_point));
     }
     // A drag over the floor through the given world points, one pointer move a frame; the
     // release comes on the frame after the last move. Returns the frame of the release.

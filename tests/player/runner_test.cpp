@@ -26,8 +26,8 @@ TEST_F(RunnerTest, DrawingDropsWaypointsSlowsTimeAndReleaseStartsTheRun) {
     EXPECT_FLOAT_EQ(pf::Time::time_scale(), 0.25f);
     ASSERT_EQ(runner->WayPoints().size(), 3u);
     // The first waypoint also ends the first-segment line; later ones only extend the path line.
-    EXPECT_EQ(runner->StartLine()->positionCount(), 2);
-    EXPECT_EQ(runner->PathLine()->positionCount(), 4);
+    EXPECT_EQ(runner->StartLine()->position_count(), 2);
+    EXPECT_EQ(runner->PathLine()->position_count(), 4);
     EXPECT_NEAR(runner->WayPoints()[0].y, 0.9f, 1e-4f) << "waypoints keep the runner's height";
     EXPECT_NEAR(runner->WayPoints()[2].x, 1.0f, 0.05f);
     EXPECT_NEAR(runner->WayPoints()[2].z, 3.0f, 0.05f);

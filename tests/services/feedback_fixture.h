@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         pf::PlayerPrefs::use(nullptr);
-        pf::PlayerPrefs::DeleteAll();
+        pf::PlayerPrefs::delete_all();
         audio = std::make_unique<pf::AudioEngineSystem>(*engine);
         haptics = std::make_unique<pf::HapticsSystem>(*engine);
     }
@@ -36,7 +36,7 @@ protected:
         haptics.reset();
         audio.reset();
         EngineTest::TearDown();
-        pf::PlayerPrefs::DeleteAll();
+        pf::PlayerPrefs::delete_all();
     }
     // Instantiates the template file `name` (already in `files`); fails the test on errors.
     pf::Object* spawn(const std::string& name) {

@@ -90,7 +90,7 @@ TEST_F(HapticPlayerTest, VibrationOffRecordsNothingButStopStillStops) {
     h->PlayGarageDoorHaptic();
     ASSERT_TRUE(haptics->haptics().is_playing());
     vibrations().clear();
-    pf::PlayerPrefs::SetInt("Vibration", 0);
+    pf::PlayerPrefs::set_int("Vibration", 0);
     for (const char* op : kOps) pf::invoke_operation(*h, op);
     h->PlayGarageDoorHaptic();
     h->PlaySlideHaptic();
@@ -105,7 +105,7 @@ TEST_F(HapticPlayerTest, VibrationOffRecordsNothingButStopStillStops) {
 TEST_F(HapticPlayerTest, SoundOffLeavesHapticsAlone) {
     HapticPlayer* h = make(false);
     ASSERT_NE(h, nullptr);
-    pf::PlayerPrefs::SetInt("SFX", 0);
+    pf::PlayerPrefs::set_int("SFX", 0);
     h->PlayShotHaptic();
     EXPECT_EQ(vibrations().records().size(), 1u);
 }

@@ -39,8 +39,8 @@ protected:
 TEST_F(SettingsTest, FirstStartHasBothSwitchesOn) {
     EXPECT_TRUE(SettingsManager::SFXEnabled());
     EXPECT_TRUE(SettingsManager::VibrationEnabled());
-    EXPECT_FALSE(PlayerPrefs::HasKey("SFX"));
-    EXPECT_FALSE(PlayerPrefs::HasKey("Vibration"));
+    EXPECT_FALSE(PlayerPrefs::has_key("SFX"));
+    EXPECT_FALSE(PlayerPrefs::has_key("Vibration"));
 }
 
 TEST_F(SettingsTest, OnlyOneCountsAsOnAndToggleStoresTheOpposite) {
@@ -51,24 +51,24 @@ TEST_F(SettingsTest, OnlyOneCountsAsOnAndToggleStoresTheOpposite) {
     };
     for (const Case c : {Case{-1, true, 0}, Case{1, true, 0}, Case{0, false, 1}, Case{5, false, 1},
                          Case{-3, false, 1}}) {
-        PlayerPrefs::DeleteAll();
+        PlayerPrefs::delete_all();
         if (c.stored != -1) {
-            PlayerPrefs::SetInt("SFX", c.stored);
-            PlayerPrefs::SetInt("Vibration", c.stored);
+            PlayerPrefs::set_int("SFX", c.stored);
+            PlayerPrefs::set_int("Vibration", c.stored);
         }
         EXPECT_EQ(SettingsManager::SFXEnabled(), c.on) << c.stored;
         EXPECT_EQ(SettingsManager::VibrationEnabled(), c.on) << c.stored;
         SettingsManager m;
         m.ToggleSFX();
         m.ToggleVibration();
-        EXPECT_EQ(PlayerPrefs::GetInt("SFX", -100), c.after_toggle) << c.stored;
-        EXPECT_EQ(PlayerPrefs::GetInt("Vibration", -100), c.after_toggle) << c.stored;
+        EXPECT_EQ(PlayerPrefs::get_int("SFX", -100), c.after_toggle) << c.stored;
+        EXPECT_EQ(PlayerPrefs::get_int("Vibration", -100), c.after_toggle) << c.stored;
     }
 }
 
 TEST_F(SettingsTest, ScreenShowsStoredValuesSilentlyThenListens) {
-    PlayerPrefs::SetInt("SFX", 0);
-    PlayerPrefs::SetInt("Vibration", 1);
+    PlayerPrefs::set_int("SFX", 0);
+    PlayerPrefs::set_int("Vibration", 1);
     author_screen(/*sfx_on=*/true, /*vibration_on=*/false);
     pf::Object* screen = spawn("templates/settings");
     ASSERT_NE(screen, nullptr);
@@ -77,26 +77,26 @@ TEST_F(SettingsTest, ScreenShowsStoredValuesSilentlyThenListens) {
     EXPECT_FALSE(toggle(screen, "SFX")->is_on);
     EXPECT_TRUE(toggle(screen, "Vibration")->is_on);
     // The stored values did not move while the toggles were set.
-    EXPECT_EQ(PlayerPrefs::GetInt("SFX", -1), 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("Vibration", -1), 1);
+    EXPECT_EQ(PlayerPrefs::get_int("SFX", -1), 0);
+    EXPECT_EQ(PlayerPrefs::get_int("Vibration", -1), 1);
     EXPECT_TRUE(toggle(screen, "SFX")->listeners_enabled());
     EXPECT_TRUE(toggle(screen, "Vibration")->listeners_enabled());
     // The player's clicks now reach the store.
-    toggle(screen, "SFX")->Click();
-    toggle(screen, "Vibration")->Click();
-    EXPECT_EQ(PlayerPrefs::GetInt("SFX", -1), 1);
-    EXPECT_EQ(PlayerPrefs::GetInt("Vibration", -1), 0);
+    toggle(screen, "SFX")->click();
+    toggle(screen, "Vibration")->click();
+    EXPECT_EQ(PlayerPrefs::get_int("SFX", -1), 1);
+    EXPECT_EQ(PlayerPrefs::get_int("Vibration", -1), 0);
 }
 
 TEST_F(SettingsTest, MissingVibrationToggleIsSkipped) {
-    PlayerPrefs::SetInt("SFX", 0);
+    PlayerPrefs::set_int("SFX", 0);
     author_screen(true, true, /*with_vibration_toggle=*/false);
     pf::Object* screen = spawn("templates/settings");
     ASSERT_NE(screen, nullptr);
     engine->step();
     EXPECT_FALSE(toggle(screen, "SFX")->is_on);
-    EXPECT_EQ(PlayerPrefs::GetInt("SFX", -1), 0);
-    EXPECT_FALSE(PlayerPrefs::HasKey("Vibration"));
+    EXPECT_EQ(PlayerPrefs::get_int("SFX", -1), 0);
+    EXPECT_FALSE(PlayerPrefs::has_key("Vibration"));
 }
 
 TEST_F(SettingsTest, SettingsButtonsAskTheGameManager) {

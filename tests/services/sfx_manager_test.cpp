@@ -133,10 +133,10 @@ TEST_F(SFXManagerTest, UnsetClipsPlayNothingButAShotStillCutsTheSharedSound) {
     m->PlayExplosionSFX({0, 0, 0});
     EXPECT_TRUE(sounds().playbacks().empty());
     m->PlayCollectSFX();
-    ASSERT_TRUE(m->_audioSource->isPlaying());
+    ASSERT_TRUE(m->_audioSource->is_playing());
     m->PlayShotSFX(WeaponType::SMG);  // no clip for the SMG: the shared source falls silent
     EXPECT_EQ(sounds().playbacks().size(), 1u);
-    EXPECT_FALSE(m->_audioSource->isPlaying());
+    EXPECT_FALSE(m->_audioSource->is_playing());
     EXPECT_FLOAT_EQ(m->_audioSource->volume, 0.9f);
 }
 
@@ -152,8 +152,8 @@ TEST_F(SFXManagerTest, SoundOffOrLevelMapSilencesEverything) {
                          Case{-1, State::LevelMap, false}, Case{2, State::Game, false},
                          Case{1, State::Menu, true}, Case{-1, State::PreGame, true}}) {
         sounds().clear_playbacks();
-        pf::PlayerPrefs::DeleteAll();
-        if (c.stored >= 0) pf::PlayerPrefs::SetInt("SFX", c.stored);
+        pf::PlayerPrefs::delete_all();
+        if (c.stored >= 0) pf::PlayerPrefs::set_int("SFX", c.stored);
         StateManager::SetState(c.state);
         EXPECT_EQ(m->CanPlaySFX(), c.plays) << c.stored << " " << int(c.state);
         play_everything(*m);

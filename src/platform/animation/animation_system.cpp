@@ -79,7 +79,7 @@ void AnimationSystem::late_update() {
     cutscenes().walk([](CutscenePlayer& c) {
         c.advance(c.unscaled_time ? Time::unscaled_delta_time() : Time::delta_time());
     });
-    solvers().walk([](PoseSolver& s) { s.SolvePose(); });
+    solvers().walk([](PoseSolver& s) { s.solve_pose(); });
 }
 
 void AnimationSystem::enlist(Animator* a) {

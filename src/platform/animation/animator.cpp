@@ -42,8 +42,8 @@ const ComponentRegistrar<Animator> animator_type("Animator", [](TypeBuilder<Anim
         .field("speed", &Animator::speed)
         .field("applyRootMotion", &Animator::apply_root_motion)
         .field("unscaledTime", &Animator::unscaled_time)
-        .operation("SetTrigger", &Animator::SetTrigger)
-        .operation("ResetTrigger", &Animator::ResetTrigger);
+        .operation("SetTrigger", &Animator::set_trigger)
+        .operation("ResetTrigger", &Animator::reset_trigger);
 });
 
 }  // namespace
@@ -221,32 +221,32 @@ void Animator::advance(float dt) {
     }
 }
 
-void Animator::SetFloat(const std::string& name, float value) {
+void Animator::set_float(const std::string& name, float value) {
     sync_controller();
     state_.set_float(name, value);
 }
 
-void Animator::SetBool(const std::string& name, bool value) {
+void Animator::set_bool(const std::string& name, bool value) {
     sync_controller();
     state_.set_bool(name, value);
 }
 
-void Animator::SetTrigger(const std::string& name) {
+void Animator::set_trigger(const std::string& name) {
     sync_controller();
     state_.set_trigger(name);
 }
 
-void Animator::ResetTrigger(const std::string& name) {
+void Animator::reset_trigger(const std::string& name) {
     sync_controller();
     state_.reset_trigger(name);
 }
 
-bool Animator::Play(const std::string& state, int layer) {
+bool Animator::play(const std::string& state, int layer) {
     sync_controller();
     return state_.play(state, layer);
 }
 
-bool Animator::PlayFromStart(const std::string& state, int layer, float normalized_time) {
+bool Animator::play_from_start(const std::string& state, int layer, float normalized_time) {
     sync_controller();
     return state_.play_from_start(state, layer, normalized_time);
 }

@@ -23,8 +23,8 @@ const ComponentRegistrar<CutscenePlayer> cutscene_player_type(
             .field("bindings", &CutscenePlayer::bindings)
             .field("playOnAwake", &CutscenePlayer::play_on_awake)
             .field("unscaledTime", &CutscenePlayer::unscaled_time)
-            .operation("Play", &CutscenePlayer::Play)
-            .operation("Stop", &CutscenePlayer::Stop);
+            .operation("Play", &CutscenePlayer::play)
+            .operation("Stop", &CutscenePlayer::stop);
     });
 
 }  // namespace
@@ -108,7 +108,7 @@ void CutscenePlayer::bind_parts() {
     }
 }
 
-void CutscenePlayer::Play() {
+void CutscenePlayer::play() {
     sync_asset();
     if (!player_.cutscene()) {
         if (warned_.insert("no cutscene").second)
@@ -118,7 +118,7 @@ void CutscenePlayer::Play() {
     player_.play();
 }
 
-void CutscenePlayer::Stop() {
+void CutscenePlayer::stop() {
     player_.stop();
 }
 
@@ -151,7 +151,7 @@ void CutscenePlayer::advance(float dt) {
 }
 
 void CutscenePlayer::Awake() {
-    if (play_on_awake) Play();
+    if (play_on_awake) play();
 }
 
 void CutscenePlayer::OnEnable() {

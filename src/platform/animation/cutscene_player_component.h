@@ -37,9 +37,9 @@ public:
     bool unscaled_time = false;
 
     // Starts from the beginning (while playing, play goes on undisturbed).
-    void Play();
+    void play();
     // Stops and rewinds; the parts keep the pose they last had.
-    void Stop();
+    void stop();
     bool is_playing() const { return player_.is_playing(); }
     float duration() const;  // seconds; 0 without a cut-scene
     float time() const { return player_.time(); }

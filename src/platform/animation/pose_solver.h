@@ -9,7 +9,7 @@ namespace pf {
 
 class PoseSolver : public Behaviour {
 public:
-    virtual void SolvePose() = 0;
+    virtual void solve_pose() = 0;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -53,12 +53,12 @@ audio::SourceId AudioSource::ensure_source() {
 }
 
 void AudioSource::set_clip(const audio::ClipPtr& c, std::string name) {
-    if (c != clip.asset && isPlaying()) Stop();
+    if (c != clip.asset && is_playing()) stop();
     clip.asset = c;
     clip.name = !name.empty() ? std::move(name) : (c ? c->name() : std::string());
 }
 
-void AudioSource::Play() {
+void AudioSource::play() {
     const audio::SourceId id = ensure_source();
     if (!id) return;
     auto& a = AudioEngineSystem::current()->audio();
@@ -66,12 +66,12 @@ void AudioSource::Play() {
     a.play(id);
 }
 
-void AudioSource::Stop() {
+void AudioSource::stop() {
     AudioEngineSystem* sys = AudioEngineSystem::current();
     if (id_ && sys && sys->epoch() == epoch_) sys->audio().stop(id_);
 }
 
-void AudioSource::PlayOneShot(const audio::ClipPtr& c, float volume_scale) {
+void AudioSource::play_one_shot(const audio::ClipPtr& c, float volume_scale) {
     AudioEngineSystem* sys = AudioEngineSystem::current();
     if (!sys || !c) return;
     audio::SourceSettings s = settings_now();
@@ -80,7 +80,7 @@ void AudioSource::PlayOneShot(const audio::ClipPtr& c, float volume_scale) {
     sys->audio().play_one_shot_with(c, s);
 }
 
-bool AudioSource::isPlaying() const {
+bool AudioSource::is_playing() const {
     AudioEngineSystem* sys = AudioEngineSystem::current();
     return id_ && sys && sys->epoch() == epoch_ && sys->audio().is_playing(id_);
 }
@@ -100,11 +100,11 @@ void AudioSource::sync() {
 }
 
 void AudioSource::OnEnable() {
-    if (play_on_awake && clip.asset) Play();
+    if (play_on_awake && clip.asset) play();
 }
 
 void AudioSource::OnDisable() {
-    Stop();
+    stop();
 }
 
 namespace {
@@ -119,8 +119,8 @@ const ComponentRegistrar<AudioSource> audio_source_type(
             .field("maxDistance", &AudioSource::max_distance)
             .field("playOnAwake", &AudioSource::play_on_awake)
             .field("group", &AudioSource::group)
-            .operation("Play", &AudioSource::Play)
-            .operation("Stop", &AudioSource::Stop);
+            .operation("Play", &AudioSource::play)
+            .operation("Stop", &AudioSource::stop);
     });
 }  // namespace
 

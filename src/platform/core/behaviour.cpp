@@ -19,7 +19,7 @@ bool Behaviour::is_active_and_enabled() const {
     return enabled_ && !destroy_pending() && object().active_in_hierarchy();
 }
 
-RoutineId Behaviour::StartRoutine(Routine routine) {
+RoutineId Behaviour::start_routine(Routine routine) {
     auto* s = RoutineScheduler::current();
     if (!s) {
         log_error("a routine was started with no engine running");
@@ -32,11 +32,11 @@ RoutineId Behaviour::StartRoutine(Routine routine) {
     return s->start(this, std::move(routine));
 }
 
-void Behaviour::StopRoutine(RoutineId id) {
+void Behaviour::stop_routine(RoutineId id) {
     if (auto* s = RoutineScheduler::current()) s->stop(id);
 }
 
-void Behaviour::StopAllRoutines() {
+void Behaviour::stop_all_routines() {
     if (auto* s = RoutineScheduler::current()) s->stop_all(this);
 }
 

@@ -71,15 +71,15 @@ const FloatingTextStyle& FloatingTextService::style_at(int index) {
     return styles.empty() ? built_in : styles[0];
 }
 
-Object* FloatingTextService::Show(const std::string& text, const std::string& style_name,
+Object* FloatingTextService::show(const std::string& text, const std::string& style_name,
                                   glm::vec3 position, glm::vec3 right, glm::vec3 up) {
     for (size_t i = 0; i < styles.size(); ++i)
-        if (styles[i].name == style_name) return Show(text, int(i), position, right, up);
+        if (styles[i].name == style_name) return show(text, int(i), position, right, up);
     log_warning("floating text: no style named \"" + style_name + "\"; using the default");
-    return Show(text, 0, position, right, up);
+    return show(text, 0, position, right, up);
 }
 
-Object* FloatingTextService::Show(const std::string& text, int style, glm::vec3 position,
+Object* FloatingTextService::show(const std::string& text, int style, glm::vec3 position,
                                   glm::vec3 right, glm::vec3 up) {
     ensure_container();
     Object* parent = container_.get();
@@ -105,7 +105,7 @@ Object* FloatingTextService::Show(const std::string& text, int style, glm::vec3 
     return o;
 }
 
-void FloatingTextService::SetVisible(bool visible) {
+void FloatingTextService::set_visible(bool visible) {
     visible_ = visible;
     ensure_container();
     if (Object* c = container_.get()) c->set_active(visible);
@@ -129,7 +129,7 @@ void FloatingTextService::place(Label& label) {
         text->set_enabled(false);
         return;
     }
-    const glm::vec3 p = cam->WorldToScreenPoint(label.position);
+    const glm::vec3 p = cam->world_to_screen_point(label.position);
     if (!(p.z > 0)) {  // behind the camera
         text->set_enabled(false);
         return;
@@ -137,7 +137,7 @@ void FloatingTextService::place(Label& label) {
     text->set_enabled(true);
     rect->set_screen_position(glm::vec2(p));
     // Turned on screen so its baseline follows the projected right axis.
-    const glm::vec3 r = cam->WorldToScreenPoint(label.position + label.right * 0.1f);
+    const glm::vec3 r = cam->world_to_screen_point(label.position + label.right * 0.1f);
     const glm::vec2 d = glm::vec2(r) - glm::vec2(p);
     const float roll = glm::dot(d, d) > 1e-8f ? glm::degrees(std::atan2(d.y, d.x)) : 0.0f;
     o->transform().set_local_rotation(angle_axis(-roll, {0, 0, 1}));

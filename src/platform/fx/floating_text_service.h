@@ -28,16 +28,16 @@ public:
 
     static FloatingTextService* instance();
 
-    void SetTargetCamera(Camera* camera) { targetCamera = camera; }
+    void set_target_camera(Camera* camera) { targetCamera = camera; }
     // Shows `text` at a world point. `right` and `up` are the text's axes in the world: it
     // rises along `up` and is turned on screen to follow `right`. An unknown style index falls
     // back to style 0 (or the built-in style) with a warning. Returns the label's object.
-    Object* Show(const std::string& text, int style, glm::vec3 position,
+    Object* show(const std::string& text, int style, glm::vec3 position,
                  glm::vec3 right = {1, 0, 0}, glm::vec3 up = {0, 1, 0});
-    Object* Show(const std::string& text, const std::string& style_name, glm::vec3 position,
+    Object* show(const std::string& text, const std::string& style_name, glm::vec3 position,
                  glm::vec3 right = {1, 0, 0}, glm::vec3 up = {0, 1, 0});
     // Hides or shows every label (they keep ageing while hidden).
-    void SetVisible(bool visible);
+    void set_visible(bool visible);
     bool visible() const { return visible_; }
     int label_count() const { return int(labels_.size()); }
     Object* container() const { return container_.get(); }

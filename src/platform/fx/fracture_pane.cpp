@@ -20,16 +20,16 @@ namespace pf::fx {
 
 // ---------------------------------------------------------------- piece
 
-void FracturePiece::Damage(float amount) {
+void FracturePiece::damage(float amount) {
     if (broken_ || !(amount > 0) || !object().active_in_hierarchy()) return;
     health -= amount;
-    if (health <= 0) Break();
+    if (health <= 0) break_piece();
 }
 
-void FracturePiece::Push(glm::vec3 force, glm::vec3 point, physics::ForceMode mode) {
+void FracturePiece::push(glm::vec3 force, glm::vec3 point, physics::ForceMode mode) {
     if (broken_) {
         if (auto* rb = object().get_component<Rigidbody>())
-            rb->AddForceAtPosition(force, point, mode);
+            rb->add_force_at_position(force, point, mode);
         return;
     }
     has_pending_push_ = true;
@@ -39,7 +39,7 @@ void FracturePiece::Push(glm::vec3 force, glm::vec3 point, physics::ForceMode mo
     pending_mode_ = mode;
 }
 
-void FracturePiece::Break() {
+void FracturePiece::break_piece() {
     if (broken_) return;
     broken_ = true;
     health = std::min(health, 0.0f);
@@ -51,9 +51,9 @@ void FracturePiece::Break() {
         rb->set_mass(rb->mass);
     }
     rb->set_kinematic(false);
-    rb->WakeUp();
+    rb->wake_up();
     if (has_pending_push_ && pending_frame_ == Time::frame_count())
-        rb->AddForceAtPosition(pending_force_, pending_point_, pending_mode_);
+        rb->add_force_at_position(pending_force_, pending_point_, pending_mode_);
     has_pending_push_ = false;
 }
 
@@ -67,10 +67,10 @@ void FracturePiece::Update() {
 // ---------------------------------------------------------------- pane
 
 void FracturePane::Awake() {
-    Build();
+    build();
 }
 
-void FracturePane::Build() {
+void FracturePane::build() {
     if (built_) return;
     built_ = true;
     if (!(size.x > 0 && size.y > 0 && size.z > 0)) {
@@ -153,30 +153,30 @@ FracturePiece* FracturePane::nearest_intact(glm::vec3 world_point) const {
     return best;
 }
 
-bool FracturePane::Damage(glm::vec3 point, float amount) {
+bool FracturePane::damage(glm::vec3 point, float amount) {
     FracturePiece* p = nearest_intact(point);
     if (!p) return false;
-    p->Damage(amount);
+    p->damage(amount);
     return true;
 }
 
-bool FracturePane::Push(glm::vec3 point, glm::vec3 force, physics::ForceMode mode) {
+bool FracturePane::push(glm::vec3 point, glm::vec3 force, physics::ForceMode mode) {
     FracturePiece* p = nearest_intact(point);
     if (!p) return false;
-    p->Push(force, point, mode);
+    p->push(force, point, mode);
     return true;
 }
 
-void FracturePane::BreakAll() {
+void FracturePane::break_all() {
     for (const auto& p : pieces_)
-        if (auto* piece = p.get()) piece->Break();
+        if (auto* piece = p.get()) piece->break_piece();
 }
 
 // ---------------------------------------------------------------- striker
 
 void FractureStriker::OnCollisionEnter(const Collision& c) {
     if (!c.gameObject) return;
-    if (auto* piece = c.gameObject->get_component<FracturePiece>()) piece->Damage(damage);
+    if (auto* piece = c.gameObject->get_component<FracturePiece>()) piece->damage(damage);
 }
 
 namespace {
@@ -191,14 +191,14 @@ const ComponentRegistrar<FracturePane> pane_type("FracturePane", [](TypeBuilder<
         .field("fallenLifetime", &FracturePane::fallenLifetime)
         .field("seed", &FracturePane::seed)
         .field("material", &FracturePane::material)
-        .operation("BreakAll", &FracturePane::BreakAll);
+        .operation("BreakAll", &FracturePane::break_all);
 });
 const ComponentRegistrar<FracturePiece> piece_type(
     "FracturePiece", [](TypeBuilder<FracturePiece>& t) {
         t.field("health", &FracturePiece::health)
             .field("mass", &FracturePiece::mass)
             .field("fallenLifetime", &FracturePiece::fallenLifetime)
-            .operation("Break", &FracturePiece::Break);
+            .operation("Break", &FracturePiece::break_piece);
     });
 const ComponentRegistrar<FractureStriker> striker_type("FractureStriker",
                                                        [](TypeBuilder<FractureStriker>& t) {

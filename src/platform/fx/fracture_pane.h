@@ -27,13 +27,13 @@ public:
     AssetRef<render::Material> material;  // empty: the object's own renderer's, else the default
 
     // The nearest intact piece to a world point takes the damage; false when none is left.
-    bool Damage(glm::vec3 point, float amount);
-    bool Push(glm::vec3 point, glm::vec3 force,
+    bool damage(glm::vec3 point, float amount);
+    bool push(glm::vec3 point, glm::vec3 force,
               physics::ForceMode mode = physics::ForceMode::Impulse);
-    void BreakAll();
+    void break_all();
 
     // Cuts the pieces now if Awake has not (idempotent).
-    void Build();
+    void build();
     const std::vector<Ref<FracturePiece>>& pieces() const { return pieces_; }
     int intact_count() const;
     FracturePiece* nearest_intact(glm::vec3 world_point) const;

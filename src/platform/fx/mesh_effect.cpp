@@ -16,14 +16,14 @@ namespace pf::fx {
 
 void MeshEffect::Awake() {
     ensure_emitters();
-    if (playOnAwake) Play();
+    if (playOnAwake) play();
 }
 
-void MeshEffect::SetTarget(Object* o) {
+void MeshEffect::set_target(Object* o) {
     target = o;
     had_target_ = o != nullptr;
     if (!o) {
-        Stop();
+        stop();
     } else if (playing_) {
         start_emitters();
         follow();
@@ -40,7 +40,7 @@ void MeshEffect::ensure_emitters() {
     }
 }
 
-void MeshEffect::Play() {
+void MeshEffect::play() {
     ensure_emitters();
     playing_ = true;
     time_ = 0;
@@ -72,21 +72,21 @@ void MeshEffect::start_emitters() {
         s.fade_out = true;
         // Emitters shoot along their forward axis: pitch it straight up.
         ps->transform().set_rotation(angle_axis(-90, {1, 0, 0}));
-        ps->Play();
+        ps->play();
     }
 }
 
-void MeshEffect::Stop() {
+void MeshEffect::stop() {
     playing_ = false;
     emitting_ = false;
     for (auto& ref : emitters_)
-        if (ParticleSystem* ps = ref.get()) ps->Stop();
+        if (ParticleSystem* ps = ref.get()) ps->stop();
 }
 
-bool MeshEffect::isAlive() const {
+bool MeshEffect::is_alive() const {
     if (playing_) return true;
     for (const auto& ref : emitters_)
-        if (ParticleSystem* ps = ref.get(); ps && ps->isAlive()) return true;
+        if (ParticleSystem* ps = ref.get(); ps && ps->is_alive()) return true;
     return false;
 }
 
@@ -118,15 +118,15 @@ void MeshEffect::Update() {
     if (playing_) {
         Object* t = target.get();
         if (!t) {
-            if (had_target_) Stop();  // the followed body is gone; without one yet, wait for it
+            if (had_target_) stop();  // the followed body is gone; without one yet, wait for it
         } else if (duration > 0 && (time_ += Time::delta_time()) >= duration) {
-            Stop();
+            stop();
         } else {
             start_emitters();
             follow();
         }
     }
-    if (!playing_ && destroyWhenDone && !isAlive()) object().world().destroy(&object());
+    if (!playing_ && destroyWhenDone && !is_alive()) object().world().destroy(&object());
 }
 
 namespace {
@@ -143,8 +143,8 @@ const ComponentRegistrar<MeshEffect> effect_type("MeshEffect", [](TypeBuilder<Me
         .field("duration", &MeshEffect::duration)
         .field("playOnAwake", &MeshEffect::playOnAwake)
         .field("destroyWhenDone", &MeshEffect::destroyWhenDone)
-        .operation("Play", &MeshEffect::Play)
-        .operation("Stop", &MeshEffect::Stop);
+        .operation("Play", &MeshEffect::play)
+        .operation("Stop", &MeshEffect::stop);
 });
 }  // namespace
 

@@ -35,11 +35,11 @@ public:
 
     // Follows `object` from now on (null stops the effect). Playing without a target waits for
     // one, so an effect made with playOnAwake starts once it is pointed at a body.
-    void SetTarget(Object* object);
-    void Play();
-    void Stop();
-    bool isPlaying() const { return playing_; }
-    bool isAlive() const;  // playing or particles still alive
+    void set_target(Object* object);
+    void play();
+    void stop();
+    bool is_playing() const { return playing_; }
+    bool is_alive() const;  // playing or particles still alive
     const std::vector<Ref<ParticleSystem>>& emitters() const { return emitters_; }
     // The world points the emitters were moved to this frame.
     const std::vector<glm::vec3>& last_points() const { return last_points_; }

@@ -32,9 +32,15 @@ const render::Camera& Camera::view() {
     return camera_;
 }
 
-glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) { return view().world_to_screen(world); }
-render::Ray Camera::ScreenPointToRay(glm::vec2 pixels) { return view().screen_point_to_ray(pixels); }
-glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 p) { return view().screen_to_world_point(p); }
+glm::vec3 Camera::world_to_screen_point(glm::vec3 world) {
+    return view().world_to_screen(world);
+}
+render::Ray Camera::screen_point_to_ray(glm::vec2 pixels) {
+    return view().screen_point_to_ray(pixels);
+}
+glm::vec3 Camera::screen_to_world_point(glm::vec3 p) {
+    return view().screen_to_world_point(p);
+}
 
 namespace {
 const ComponentRegistrar<Camera> camera_type("Camera", [](TypeBuilder<Camera>& t) {

@@ -87,9 +87,9 @@ void GraphicsSystem::render() {
         }
     }
     for (LineRenderer* l : world_.find_objects_of_type<LineRenderer>())
-        if (l->positionCount() >= 2) renderer_.submit(l->line());
+        if (l->position_count() >= 2) renderer_.submit(l->line());
     for (ParticleSystem* p : world_.find_objects_of_type<ParticleSystem>())
-        if (p->isAlive()) renderer_.submit(p->effect());
+        if (p->is_alive()) renderer_.submit(p->effect());
 
     auto cameras = world_.find_objects_of_type<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {

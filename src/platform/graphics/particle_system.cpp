@@ -12,17 +12,19 @@ namespace pf {
 ParticleSystem::ParticleSystem() : effect_(uint32_t(Random::next())) {}
 
 void ParticleSystem::Awake() {
-    if (playOnAwake) Play();
+    if (playOnAwake) play();
 }
 
-void ParticleSystem::Play() {
+void ParticleSystem::play() {
     effect_.settings = settings;
     effect_.position = transform().position();
     effect_.rotation = glm::mat3_cast(transform().rotation());
     effect_.play();
 }
 
-void ParticleSystem::Stop(bool clear) { effect_.stop(clear); }
+void ParticleSystem::stop(bool clear) {
+    effect_.stop(clear);
+}
 
 void ParticleSystem::LateUpdate() {
     effect_.position = transform().position();
@@ -32,9 +34,11 @@ void ParticleSystem::LateUpdate() {
 }
 
 namespace {
-const ComponentRegistrar<ParticleSystem> particle_type("ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
-    t.field("playOnAwake", &ParticleSystem::playOnAwake).operation("Play", &ParticleSystem::Play);
-});
+const ComponentRegistrar<ParticleSystem> particle_type(
+    "ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
+        t.field("playOnAwake", &ParticleSystem::playOnAwake)
+            .operation("Play", &ParticleSystem::play);
+    });
 }  // namespace
 
 }  // namespace pf

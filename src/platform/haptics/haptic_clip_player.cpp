@@ -5,12 +5,12 @@
 
 namespace pf {
 
-void HapticClipPlayer::Play() {
+void HapticClipPlayer::play() {
     if (HapticsSystem* sys = HapticsSystem::current())
         if (const haptics::HapticClip* c = clip.get()) sys->haptics().play_clip(*c);
 }
 
-void HapticClipPlayer::Stop() {
+void HapticClipPlayer::stop() {
     if (HapticsSystem* sys = HapticsSystem::current()) sys->haptics().stop();
 }
 
@@ -18,8 +18,8 @@ namespace {
 const ComponentRegistrar<HapticClipPlayer> clip_player_type(
     "HapticClipPlayer", [](TypeBuilder<HapticClipPlayer>& t) {
         t.field("clip", &HapticClipPlayer::clip)
-            .operation("Play", &HapticClipPlayer::Play)
-            .operation("Stop", &HapticClipPlayer::Stop);
+            .operation("Play", &HapticClipPlayer::play)
+            .operation("Stop", &HapticClipPlayer::stop);
     });
 }  // namespace
 

@@ -99,7 +99,7 @@ bool TwoBoneIK::solve(const glm::vec3& target_position, const glm::vec3* pole_po
     return true;
 }
 
-void TwoBoneIK::SolvePose() {
+void TwoBoneIK::solve_pose() {
     Object* goal = target.get();
     if (!goal) return;
     Object* p = pole.get();

@@ -26,7 +26,7 @@ public:
     float weight = 1.0f;     // 0..1
     bool align_tip = false;  // the tip also takes the target's world rotation (by weight)
 
-    void SolvePose() override;
+    void solve_pose() override;
 
     // Solves once for explicit world points (tests and tools): returns false when the chain is
     // missing or degenerate (a bone of zero length).

@@ -20,7 +20,7 @@ const ComponentRegistrar<NavMeshAgent> agent_type("NavMeshAgent", [](TypeBuilder
         .field("radius", &NavMeshAgent::radius)
         .field("height", &NavMeshAgent::height)
         .field("updateRotation", &NavMeshAgent::update_rotation)
-        .operation("ResetPath", &NavMeshAgent::ResetPath);
+        .operation("ResetPath", &NavMeshAgent::reset_path);
 });
 
 // A transform counts as moved by someone else when it strays this far from the agent's pose.
@@ -107,7 +107,7 @@ void NavMeshAgent::push_params() {
     params_applied_ = true;
 }
 
-bool NavMeshAgent::SetDestination(const glm::vec3& target) {
+bool NavMeshAgent::set_destination(const glm::vec3& target) {
     if (!system_ || !handle_.valid()) return false;
     NavWorld& nav = system_->nav_world();
     push_params();
@@ -149,12 +149,12 @@ glm::vec3 NavMeshAgent::velocity() const {
     return system_ ? system_->nav_world().velocity(handle_) : glm::vec3(0.0f);
 }
 
-void NavMeshAgent::ResetPath() {
+void NavMeshAgent::reset_path() {
     waiting_destination_.reset();
     if (system_) system_->nav_world().reset_path(handle_);
 }
 
-bool NavMeshAgent::Warp(const glm::vec3& position) {
+bool NavMeshAgent::warp(const glm::vec3& position) {
     waiting_destination_.reset();
     transform().set_position(position);
     written_position_ = position;

@@ -36,7 +36,7 @@ public:
     // agent is enabled but not yet on a mesh (its level's data not added yet) the destination is
     // kept and requested as soon as the agent stands on one; the result is then false. False
     // also when disabled or when no mesh lies near the destination.
-    bool SetDestination(const glm::vec3& target);
+    bool set_destination(const glm::vec3& target);
     // The last destination asked for (the agent's position when it has none).
     glm::vec3 destination() const;
     // Distance along the path still to go (m); infinity while no path is computed yet (right
@@ -51,10 +51,10 @@ public:
     bool is_stopped() const { return stopped_; }
     void set_stopped(bool stopped) { stopped_ = stopped; }
     // Drops the path; the agent stays where it is.
-    void ResetPath();
+    void reset_path();
     // Puts the agent (and its object) at a point, snapped onto the mesh, with no path. False
     // when no mesh is near; the object is then moved anyway and the agent waits off the mesh.
-    bool Warp(const glm::vec3& position);
+    bool warp(const glm::vec3& position);
 
     AgentHandle handle() const { return handle_; }
     AgentParams params() const;

@@ -31,7 +31,7 @@ const ComponentRegistrar<NavMeshSurface> surface_type(
             .field("agentMaxSlope", &NavMeshSurface::agent_max_slope)
             .field("cellSize", &NavMeshSurface::cell_size)
             .field("cellHeight", &NavMeshSurface::cell_height)
-            .operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
+            .operation("BuildNavMesh", &NavMeshSurface::build_nav_mesh);
     });
 
 bool finite(const glm::vec3& v) {
@@ -130,7 +130,7 @@ bool NavMeshSurface::bake_now() {
     return true;
 }
 
-void NavMeshSurface::BuildNavMesh() {
+void NavMeshSurface::build_nav_mesh() {
     bake_now();
     if (system_) {
         if (handle_.valid()) system_->remove_data(handle_);

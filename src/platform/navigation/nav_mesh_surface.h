@@ -56,7 +56,7 @@ public:
 
     // Bakes again from the current boxes and, while enabled, swaps the new data in. Nothing to
     // bake or a failed bake leaves no data (with a message naming the object).
-    void BuildNavMesh();
+    void build_nav_mesh();
 
     const NavData& data() const { return data_; }
     NavDataHandle handle() const { return handle_; }

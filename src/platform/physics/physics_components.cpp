@@ -140,14 +140,15 @@ std::vector<Ref<Behaviour>> listeners_of(Collider* c) {
                 if (!dynamic_cast<Collider*>(b) && !dynamic_cast<Rigidbody*>(b)) out.emplace_back(b);
     };
     add_from(c->object());
-    if (Rigidbody* rb = c->attachedRigidbody(); rb && &rb->object() != &c->object()) add_from(rb->object());
+    if (Rigidbody* rb = c->attached_rigidbody(); rb && &rb->object() != &c->object())
+        add_from(rb->object());
     return out;
 }
 
 Collision make_collision(Collider* other, const physics::Event& e, bool flip) {
     Collision col;
     col.collider = other;
-    col.rigidbody = other ? other->attachedRigidbody() : nullptr;
+    col.rigidbody = other ? other->attached_rigidbody() : nullptr;
     col.gameObject = other ? &other->object() : nullptr;
     col.relativeVelocity = flip ? -e.relative_velocity : e.relative_velocity;
     col.impulse = e.impulse;
@@ -212,7 +213,8 @@ void Rigidbody::OnEnable() {
     ensure_body();
     // Colliders below that were waiting for this body (or lost it) join it now.
     for (Collider* c : object().get_components_in_children<Collider>())
-        if (c->is_active_and_enabled() && c->attachedRigidbody() == this && c->body_owner_ != this) {
+        if (c->is_active_and_enabled() && c->attached_rigidbody() == this &&
+            c->body_owner_ != this) {
             c->detach();
             c->attach();
         }
@@ -282,25 +284,25 @@ void Rigidbody::set_constraints(int bits) {
     PF_BODY_OR();
     w->set_constraints(body_, uint32_t(bits));
 }
-void Rigidbody::AddForce(glm::vec3 f, physics::ForceMode mode) {
+void Rigidbody::add_force(glm::vec3 f, physics::ForceMode mode) {
     if (!check("Rigidbody.AddForce", &object(), "force", f)) return;
     PF_BODY_OR();
     w->add_force(body_, f, mode);
 }
-void Rigidbody::AddForceAtPosition(glm::vec3 f, glm::vec3 p, physics::ForceMode mode) {
+void Rigidbody::add_force_at_position(glm::vec3 f, glm::vec3 p, physics::ForceMode mode) {
     if (!check("Rigidbody.AddForceAtPosition", &object(), "force", f) ||
         !check("Rigidbody.AddForceAtPosition", &object(), "position", p))
         return;
     PF_BODY_OR();
     w->add_force_at(body_, f, p, mode);
 }
-void Rigidbody::AddTorque(glm::vec3 t, physics::ForceMode mode) {
+void Rigidbody::add_torque(glm::vec3 t, physics::ForceMode mode) {
     if (!check("Rigidbody.AddTorque", &object(), "torque", t)) return;
     PF_BODY_OR();
     w->add_torque(body_, t, mode);
 }
-void Rigidbody::AddExplosionForce(float force, glm::vec3 centre, float radius, float upwards,
-                                  physics::ForceMode mode) {
+void Rigidbody::add_explosion_force(float force, glm::vec3 centre, float radius, float upwards,
+                                    physics::ForceMode mode) {
     constexpr const char* call = "Rigidbody.AddExplosionForce";
     if (!check(call, &object(), "force", force) || !check(call, &object(), "centre", centre) ||
         !check(call, &object(), "radius", radius) || !check(call, &object(), "upwards", upwards))
@@ -316,30 +318,30 @@ void Rigidbody::AddExplosionForce(float force, glm::vec3 centre, float radius, f
     if (len < 1e-6f) return;
     w->add_force(body_, dir / len * force * falloff, mode);
 }
-void Rigidbody::MovePosition(glm::vec3 p) {
+void Rigidbody::move_position(glm::vec3 p) {
     if (!check("Rigidbody.MovePosition", &object(), "position", p)) return;
     object().transform().set_position(p);
 }
-void Rigidbody::MoveRotation(glm::quat r) {
+void Rigidbody::move_rotation(glm::quat r) {
     if (!check("Rigidbody.MoveRotation", &object(), "rotation", r)) return;
     object().transform().set_rotation(r);
 }
-void Rigidbody::Sleep() {
+void Rigidbody::sleep() {
     PF_BODY_OR();
     w->sleep(body_);
 }
-void Rigidbody::WakeUp() {
+void Rigidbody::wake_up() {
     PF_BODY_OR();
     w->wake_up(body_);
 }
-bool Rigidbody::IsSleeping() const {
+bool Rigidbody::is_sleeping() const {
     PF_BODY_OR(false);
     return w->sleeping(body_);
 }
 
 // ---------------------------------------------------------------- colliders
 
-Rigidbody* Collider::attachedRigidbody() const {
+Rigidbody* Collider::attached_rigidbody() const {
     for (Transform* t = &object().transform(); t; t = t->parent())
         if (auto* rb = t->object().get_component<Rigidbody>(); rb && rb->is_active_and_enabled()) return rb;
     return nullptr;
@@ -356,7 +358,7 @@ void Collider::attach() {
     d.bounciness = bounciness;
     d.user = this;
     last_scale_ = object().transform().lossy_scale();
-    Rigidbody* rb = attachedRigidbody();
+    Rigidbody* rb = attached_rigidbody();
     if (rb) {
         rb->ensure_body();
         // The collider's pose in the body's frame.
@@ -456,13 +458,13 @@ RaycastHit convert(const physics::RaycastHit& h) {
     r.normal = h.normal;
     r.distance = h.distance;
     r.collider = collider_of(h.collider);
-    r.rigidbody = r.collider ? r.collider->attachedRigidbody() : nullptr;
+    r.rigidbody = r.collider ? r.collider->attached_rigidbody() : nullptr;
     r.transform = r.collider ? &r.collider->transform() : nullptr;
     return r;
 }
 }  // namespace
 
-std::optional<RaycastHit> Physics::Raycast(glm::vec3 o, glm::vec3 d, float max, uint32_t mask,
+std::optional<RaycastHit> Physics::raycast(glm::vec3 o, glm::vec3 d, float max, uint32_t mask,
                                            physics::QueryTriggers t) {
     constexpr const char* call = "Physics.Raycast";
     if (!check(call, nullptr, "origin", o) || !check(call, nullptr, "direction", d) ||
@@ -475,8 +477,8 @@ std::optional<RaycastHit> Physics::Raycast(glm::vec3 o, glm::vec3 d, float max, 
     return convert(*h);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 o, glm::vec3 d, float max, uint32_t mask,
-                                            physics::QueryTriggers t) {
+std::vector<RaycastHit> Physics::raycast_all(glm::vec3 o, glm::vec3 d, float max, uint32_t mask,
+                                             physics::QueryTriggers t) {
     std::vector<RaycastHit> out;
     constexpr const char* call = "Physics.RaycastAll";
     if (!check(call, nullptr, "origin", o) || !check(call, nullptr, "direction", d) ||
@@ -487,8 +489,8 @@ std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 o, glm::vec3 d, float max,
     return out;
 }
 
-std::vector<Collider*> Physics::OverlapSphere(glm::vec3 c, float r, uint32_t mask,
-                                              physics::QueryTriggers t) {
+std::vector<Collider*> Physics::overlap_sphere(glm::vec3 c, float r, uint32_t mask,
+                                               physics::QueryTriggers t) {
     std::vector<Collider*> out;
     constexpr const char* call = "Physics.OverlapSphere";
     if (!check(call, nullptr, "centre", c) || !check(call, nullptr, "radius", r)) return out;
@@ -498,8 +500,8 @@ std::vector<Collider*> Physics::OverlapSphere(glm::vec3 c, float r, uint32_t mas
     return out;
 }
 
-int Physics::SphereCastNonAlloc(glm::vec3 o, float r, glm::vec3 d, RaycastHit* hits, int cap, float max,
-                                uint32_t mask) {
+int Physics::sphere_cast_non_alloc(glm::vec3 o, float r, glm::vec3 d, RaycastHit* hits, int cap,
+                                   float max, uint32_t mask) {
     constexpr const char* call = "Physics.SphereCastNonAlloc";
     if (!check(call, nullptr, "origin", o) || !check(call, nullptr, "radius", r) ||
         !check(call, nullptr, "direction", d) || !check_reach(call, max))
@@ -512,8 +514,8 @@ int Physics::SphereCastNonAlloc(glm::vec3 o, float r, glm::vec3 d, RaycastHit* h
     return n;
 }
 
-int Physics::CapsuleCastNonAlloc(glm::vec3 p1, glm::vec3 p2, float r, glm::vec3 d, RaycastHit* hits, int cap,
-                                 float max, uint32_t mask) {
+int Physics::capsule_cast_non_alloc(glm::vec3 p1, glm::vec3 p2, float r, glm::vec3 d,
+                                    RaycastHit* hits, int cap, float max, uint32_t mask) {
     constexpr const char* call = "Physics.CapsuleCastNonAlloc";
     if (!check(call, nullptr, "point 1", p1) || !check(call, nullptr, "point 2", p2) ||
         !check(call, nullptr, "radius", r) || !check(call, nullptr, "direction", d) ||

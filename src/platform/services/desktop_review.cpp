@@ -124,7 +124,7 @@ void DesktopReview::answer(ReviewOutcome outcome) {
     if (!d) return;
     const char* name = outcome == ReviewOutcome::Rated ? "Panel/Rate" : "Panel/Not Now";
     if (Object* b = d->find(name))
-        if (auto* button = b->get_component<ui::Button>()) button->Click();
+        if (auto* button = b->get_component<ui::Button>()) button->click();
 }
 
 }  // namespace pf::services

@@ -21,34 +21,34 @@ KeyValueStore& PlayerPrefs::active() {
     return g_active ? *g_active : memory_store();
 }
 
-std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
+std::int32_t PlayerPrefs::get_int(std::string_view key, std::int32_t defaultValue) {
     return active().get_int(key, defaultValue);
 }
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+float PlayerPrefs::get_float(std::string_view key, float defaultValue) {
     return active().get_float(key, defaultValue);
 }
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+std::string PlayerPrefs::get_string(std::string_view key, std::string_view defaultValue) {
     return active().get_string(key, defaultValue);
 }
-bool PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
+bool PlayerPrefs::set_int(std::string_view key, std::int32_t value) {
     return active().set_int(key, value);
 }
-bool PlayerPrefs::SetFloat(std::string_view key, float value) {
+bool PlayerPrefs::set_float(std::string_view key, float value) {
     return active().set_float(key, value);
 }
-bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+bool PlayerPrefs::set_string(std::string_view key, std::string_view value) {
     return active().set_string(key, value);
 }
-bool PlayerPrefs::HasKey(std::string_view key) {
+bool PlayerPrefs::has_key(std::string_view key) {
     return active().has(key);
 }
-void PlayerPrefs::DeleteKey(std::string_view key) {
+void PlayerPrefs::delete_key(std::string_view key) {
     active().remove(key);
 }
-void PlayerPrefs::DeleteAll() {
+void PlayerPrefs::delete_all() {
     active().remove_all();
 }
-bool PlayerPrefs::Save() {
+bool PlayerPrefs::save() {
     return active().save();
 }
 

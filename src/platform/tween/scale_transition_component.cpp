@@ -14,8 +14,8 @@ const ComponentRegistrar<ScaleTransition> transition_type(
             .field("ignoreTimeScale", &ScaleTransition::ignore_time_scale)
             .field("onInFinished", &ScaleTransition::on_in_finished)
             .field("onOutFinished", &ScaleTransition::on_out_finished)
-            .operation("PlayIn", &ScaleTransition::PlayIn)
-            .operation("PlayOut", &ScaleTransition::PlayOut);
+            .operation("PlayIn", &ScaleTransition::play_in)
+            .operation("PlayOut", &ScaleTransition::play_out);
     });
 
 // The phases are nested structs; their members are registered under flat names ("inDuration",
@@ -68,16 +68,16 @@ void ScaleTransition::start(tween::ScaleTransition::Phase phase) {
     transform().set_local_scale(transition_.scale());
 }
 
-void ScaleTransition::PlayIn() {
+void ScaleTransition::play_in() {
     start(tween::ScaleTransition::Phase::In);
 }
 
-void ScaleTransition::PlayOut() {
+void ScaleTransition::play_out() {
     start(tween::ScaleTransition::Phase::Out);
 }
 
 void ScaleTransition::OnEnable() {
-    if (play_in_on_enable) PlayIn();
+    if (play_in_on_enable) play_in();
 }
 
 void ScaleTransition::Update() {

@@ -30,9 +30,9 @@ const ComponentRegistrar<TweenBase> base_type("TweenBase", [](TypeBuilder<TweenB
         .field("style", &TweenBase::style)
         .field("ignoreTimeScale", &TweenBase::ignore_time_scale)
         .field("onFinished", &TweenBase::on_finished)
-        .operation("ResetToBeginning", &TweenBase::ResetToBeginning)
-        .operation("PlayForward", &TweenBase::PlayForward)
-        .operation("PlayReverse", &TweenBase::PlayReverse);
+        .operation("ResetToBeginning", &TweenBase::reset_to_beginning)
+        .operation("PlayForward", &TweenBase::play_forward)
+        .operation("PlayReverse", &TweenBase::play_reverse);
 });
 const ComponentRegistrar<TweenScale> scale_type("TweenScale", [](TypeBuilder<TweenScale>& t) {
     t.base<TweenBase>().field("from", &TweenScale::from).field("to", &TweenScale::to);
@@ -73,19 +73,19 @@ void TweenBase::sync_timing() {
     }
 }
 
-void TweenBase::ResetToBeginning() {
+void TweenBase::reset_to_beginning() {
     sync_timing();
     clock_.reset_to_beginning();
     apply(clock_.eased());
 }
 
-void TweenBase::PlayForward() {
+void TweenBase::play_forward() {
     sync_timing();
     clock_.play_forward();
     set_enabled(true);
 }
 
-void TweenBase::PlayReverse() {
+void TweenBase::play_reverse() {
     sync_timing();
     clock_.play_reverse();
     set_enabled(true);

@@ -5,7 +5,7 @@
 
 namespace pf::ui {
 
-void Button::Click() {
+void Button::click() {
     if (!interactable || !is_active_and_enabled()) return;
     // Bindings may destroy or reload anything, this button included: copy first.
     const auto bindings = on_click;
@@ -16,7 +16,9 @@ void Button::Click() {
 
 namespace {
 const ComponentRegistrar<Button> button_type("Button", [](TypeBuilder<Button>& t) {
-    t.field("interactable", &Button::interactable).field("onClick", &Button::on_click).operation("Click", &Button::Click);
+    t.field("interactable", &Button::interactable)
+        .field("onClick", &Button::on_click)
+        .operation("Click", &Button::click);
 });
 }  // namespace
 

@@ -37,7 +37,7 @@ const ComponentRegistrar<Toggle> toggle_type("Toggle", [](TypeBuilder<Toggle>& t
         .field("interactable", &Toggle::interactable)
         .field("graphic", &Toggle::graphic)
         .field("onValueChanged", &Toggle::on_value_changed)
-        .operation("Click", &Toggle::Click);
+        .operation("Click", &Toggle::click);
 });
 }  // namespace
 

@@ -20,7 +20,7 @@ public:
 
     void set_is_on(bool on);               // tells listeners when the value changes
     void set_is_on_without_notify(bool on);
-    void Click() { set_is_on(!is_on); }
+    void click() { set_is_on(!is_on); }
 
     // Code listeners by key: add, remove, and switch every listener off and on.
     void add_listener(const void* key, std::function<void(bool)> fn);

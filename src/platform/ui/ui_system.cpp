@@ -77,9 +77,9 @@ void UiSystem::early_update() {
         if (pressed && control_of(hit_test(p)) == pressed) {
             ++clicks_;
             if (auto* b = pressed->get_component<Button>())
-                b->Click();
+                b->click();
             else if (auto* t = pressed->get_component<Toggle>())
-                t->Click();
+                t->click();
         }
     }
 }

@@ -147,7 +147,7 @@ TEST_F(AnimatorTest, PosesDriveChildrenOverTheirRestPose) {
     anim->advance(0.1f);
     EXPECT_FLOAT_EQ(arm.local_scale().x, 3.0f);
     // A state that leaves a part alone puts it back to its rest pose.
-    anim->Play("Empty");
+    anim->play("Empty");
     anim->advance(0.1f);
     EXPECT_NEAR(body.local_position().y, 5.0f, 1e-5f);
     EXPECT_NEAR(quat_to_euler(arm.local_rotation()).x, 10.0f, 1e-3f);
@@ -159,8 +159,8 @@ TEST_F(AnimatorTest, ClipLengthStateSpeedLayersAndTriggers) {
     EXPECT_EQ(anim->current_state_name(0), "Swing");
     EXPECT_FLOAT_EQ(anim->current_clip_length(0), 1.0f);
     EXPECT_FLOAT_EQ(anim->current_state_speed(0), 1.0f);
-    anim->SetFloat("Fast", 3.0f);
-    anim->SetTrigger("Go");
+    anim->set_float("Fast", 3.0f);
+    anim->set_trigger("Go");
     engine->step();
     EXPECT_EQ(anim->current_state_name(0), "Still");
     EXPECT_FLOAT_EQ(anim->current_clip_length(0), 2.0f);
@@ -191,19 +191,19 @@ TEST_F(AnimatorTest, AnimationsFollowTheTimeScale) {
 TEST_F(AnimatorTest, SwappingControllerKeepsRestPosesAndSharedParameters) {
     Object* hero = spawn();
     auto* anim = hero->get_component<Animator>();
-    anim->SetFloat("Fast", 4.0f);
+    anim->set_float("Fast", 4.0f);
     anim->advance(0.5f);  // the body is now animated away from its rest height
     ASSERT_TRUE(anim->set_controller("animation/b"));
     EXPECT_EQ(anim->current_controller()->name, "b");
     EXPECT_EQ(anim->current_state_name(0), "Still");
-    EXPECT_FLOAT_EQ(anim->GetFloat("Fast"), 4.0f);
+    EXPECT_FLOAT_EQ(anim->get_float("Fast"), 4.0f);
     anim->advance(0.1f);
     Transform& body = hero->find("Body")->transform();
     EXPECT_FLOAT_EQ(body.local_scale().x, 2.0f);
     // B never animates the body's position: it keeps the animated value, and going back to A's
     // empty state restores the original rest height, not the animated one.
     ASSERT_TRUE(anim->set_controller("animation/a"));
-    anim->Play("Empty");
+    anim->play("Empty");
     anim->advance(0.1f);
     EXPECT_NEAR(body.local_position().y, 5.0f, 1e-5f);
 
@@ -229,7 +229,7 @@ TEST_F(AnimatorTest, RootMotionMovesTheObjectAcrossLoops) {
     EXPECT_NEAR(walker->transform().local_position().z, 1.5f, 1e-3f);
     EXPECT_NEAR(walker->transform().local_position().x, 0.0f, 1e-3f);
     // A state that does not animate the object leaves it where code puts it.
-    anim->Play("Idle");
+    anim->play("Idle");
     walker->transform().set_local_position({7, 0, 7});
     anim->advance(0.25f);
     EXPECT_EQ(walker->transform().local_position(), glm::vec3(7, 0, 7));

@@ -49,7 +49,7 @@ TEST_F(CutsceneTest, PlaysDrivesPartsCallsEventsAndEnds) {
     engine->run_seconds(0.5);
     EXPECT_FLOAT_EQ(player->time(), 0.0f);  // nothing plays before Play
 
-    player->Play();
+    player->play();
     engine->run_seconds(1.5);
     EXPECT_TRUE(player->is_playing());
     EXPECT_NEAR(player->time(), 1.5f, 1e-3f);
@@ -69,20 +69,20 @@ TEST_F(CutsceneTest, BindingsSendATrackToAnotherObjectAndStopRewinds) {
     auto* receiver = hero->add_component<CutsceneReceiver>();
     auto* player = stage->get_component<CutscenePlayer>();
     player->set_binding("Runner", hero);
-    player->Play();
+    player->play();
     engine->run_seconds(0.75);
     EXPECT_NEAR(hero->transform().local_position().z, 3.0f, 0.1f);
     EXPECT_FLOAT_EQ(stage->find("Runner")->transform().local_position().z, 0.0f);
     EXPECT_EQ(receiver->hits, 1);
 
-    player->Stop();
+    player->stop();
     EXPECT_FALSE(player->is_playing());
     EXPECT_FLOAT_EQ(player->time(), 0.0f);
     const float held = hero->transform().local_position().z;
     engine->run_seconds(0.5);
     EXPECT_FLOAT_EQ(hero->transform().local_position().z, held);  // parts keep their last pose
     // Played again, the event fires again.
-    player->Play();
+    player->play();
     engine->run_seconds(0.75);
     EXPECT_EQ(receiver->hits, 2);
 }

@@ -75,7 +75,7 @@ TEST_F(AudioComponentsTest, SourceFollowsItsObjectAndFieldsReachThePlayingSound)
     AudioSource* s = make_source({3, 0, 0});
     s->spatial_blend = 1.0f;
     s->max_distance = 20.0f;
-    s->Play();
+    s->play();
     ASSERT_EQ(rec().playbacks().size(), 1u);
     const auto voice = rec().playbacks()[0].voice;
     EXPECT_EQ(rec().playbacks()[0].clip, "beep");
@@ -90,27 +90,27 @@ TEST_F(AudioComponentsTest, SourceFollowsItsObjectAndFieldsReachThePlayingSound)
     EXPECT_EQ(now->position, glm::vec3(10, 0, 0));
     // Half volume, linear fall-off from 1 m to 20 m at 10 m.
     EXPECT_NEAR(now->volume, 0.5f * (1.0f - 9.0f / 19.0f), 1e-5);
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->is_playing());
 }
 
 TEST_F(AudioComponentsTest, PlaybackEndsWithTheClipInRealTimeAndPlayRestarts) {
     AudioSource* s = make_source({0, 0, 0});
-    s->Play();
+    s->play();
     engine->run_frames(24);  // 0.4 s
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->is_playing());
     pf::Time::set_time_scale(0.0f);  // game time stopped: the mix still runs on real time
     engine->run_frames(12);
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->is_playing());
     pf::Time::set_time_scale(1.0f);
-    s->Play();
-    s->Play();  // restarts: only one voice plays
+    s->play();
+    s->play();  // restarts: only one voice plays
     EXPECT_EQ(rec().playing_count(), 1u);
     EXPECT_EQ(rec().playbacks().size(), 3u);
-    s->Stop();
-    EXPECT_FALSE(s->isPlaying());
+    s->stop();
+    EXPECT_FALSE(s->is_playing());
     // One-shots are extra voices that Play does not cut off.
-    s->PlayOneShot(audio->clip("beep"), 0.5f);
-    s->Play();
+    s->play_one_shot(audio->clip("beep"), 0.5f);
+    s->play();
     EXPECT_EQ(rec().playing_count(), 2u);
     EXPECT_FLOAT_EQ(rec().playbacks()[3].params.volume, 0.5f);
 }
@@ -121,7 +121,7 @@ TEST_F(AudioComponentsTest, ListenerPoseDecidesThePan) {
     ears->transform().set_position({0, 0, 5});
     AudioSource* s = make_source({4, 0, 5});  // to the listener's right (+x)
     s->spatial_blend = 1.0f;
-    s->Play();
+    s->play();
     engine->step();
     const auto voice = rec().playbacks()[0].voice;
     EXPECT_GT(rec().voice_params(voice)->pan, 0.1f);
@@ -134,15 +134,15 @@ TEST_F(AudioComponentsTest, ListenerPoseDecidesThePan) {
 TEST_F(AudioComponentsTest, DeactivationStopsAndDestructionFreesTheSource) {
     AudioSource* s = make_source({0, 0, 0});
     s->loop = true;
-    s->Play();
+    s->play();
     engine->run_frames(120);
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->is_playing());
     s->object().set_active(false);
     EXPECT_EQ(rec().playing_count(), 0u);
 
     AudioSource* t = make_source({0, 0, 0});
     t->loop = true;
-    t->Play();
+    t->play();
     world().destroy(&t->object());
     engine->step();
     EXPECT_EQ(rec().playing_count(), 0u);
@@ -151,14 +151,14 @@ TEST_F(AudioComponentsTest, DeactivationStopsAndDestructionFreesTheSource) {
 
 TEST_F(AudioComponentsTest, SourceOutlivesItsSystemAndWorksUnderTheNext) {
     AudioSource* s = make_source({0, 0, 0});
-    s->Play();
+    s->play();
     audio.reset();
-    EXPECT_FALSE(s->isPlaying());
-    s->Play();  // no system: nothing, no crash
+    EXPECT_FALSE(s->is_playing());
+    s->play();  // no system: nothing, no crash
     audio = std::make_unique<AudioEngineSystem>(*engine);
     s->set_clip(audio->clip("beep"));
-    s->Play();
-    EXPECT_TRUE(s->isPlaying());
+    s->play();
+    EXPECT_TRUE(s->is_playing());
     EXPECT_EQ(rec().playbacks().size(), 1u);
 }
 
@@ -175,7 +175,7 @@ TEST_F(AudioComponentsTest, ContentNamesClipsAndPlaysOnAwake) {
     EXPECT_EQ(rec().playbacks()[0].clip, "beep");
     EXPECT_FLOAT_EQ(rec().playbacks()[0].params.volume, 0.25f);
     EXPECT_EQ(rec().playbacks()[0].params.position, glm::vec3(1, 2, 3));
-    EXPECT_TRUE(o->get_component<AudioSource>()->isPlaying());
+    EXPECT_TRUE(o->get_component<AudioSource>()->is_playing());
 
     files["templates/mute.json"] = R"({"name": "Mute",
         "components": [{"type": "AudioSource", "clip": "sounds/missing"}]})";
@@ -221,8 +221,8 @@ TEST_F(ClipAssetWithoutSystemTest, ContentClipsLoadForValidation) {
     auto* s = o->get_component<AudioSource>();
     ASSERT_TRUE(s->current_clip());
     EXPECT_NEAR(s->current_clip()->length_seconds(), 0.25, 1e-3);
-    s->Play();  // no audio system: nothing happens
-    EXPECT_FALSE(s->isPlaying());
+    s->play();  // no audio system: nothing happens
+    EXPECT_FALSE(s->is_playing());
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ protected:
 TEST_F(RoutineTest, ZeroSecondsFinishesInTheSameFrame) {
     Waiter* w = make();
     engine->step();  // frame 1
-    w->StartRoutine(w->Seconds(0));
+    w->start_routine(w->Seconds(0));
     EXPECT_EQ(w->resumed.size(), 1u);  // ran to its first wait at once
     engine->step();  // started between frames: resumes in the next routine phase
     ASSERT_EQ(w->resumed.size(), 2u);
@@ -74,7 +74,7 @@ TEST_F(RoutineTest, ZeroSecondsFinishesInTheSameFrame) {
 
 struct StartsInUpdate : Waiter {
     void Update() override {
-        if (Time::frame_count() == 3) StartRoutine(Seconds(0));
+        if (Time::frame_count() == 3) start_routine(Seconds(0));
     }
 };
 
@@ -89,7 +89,7 @@ TEST_F(RoutineTest, ZeroSecondsAwaitedInUpdateResumesThatFrame) {
 TEST_F(RoutineTest, OneFrameSpansExactlyOneFrame) {
     Waiter* w = make();
     engine->step();
-    w->StartRoutine(w->Frames(3));
+    w->start_routine(w->Frames(3));
     engine->run_frames(5);
     EXPECT_EQ(w->resumed, (std::vector<int64_t>{2, 3, 4}));
 }
@@ -105,7 +105,7 @@ TEST_F(RoutineTest, SecondsFollowTheTimeScale) {
         engine = std::make_unique<Engine>();
         Time::set_time_scale(c.scale);
         Waiter* w = make();
-        w->StartRoutine(w->Seconds(c.wait));
+        w->start_routine(w->Seconds(c.wait));
         engine->run_frames(200);
         ASSERT_EQ(w->resumed.size(), 2u) << c.scale;
         EXPECT_EQ(w->resumed[1], c.expected_frame) << c.scale;
@@ -115,8 +115,8 @@ TEST_F(RoutineTest, SecondsFollowTheTimeScale) {
 TEST_F(RoutineTest, TimeScaleZeroHoldsGameWaitsButNotRealOnes) {
     Time::set_time_scale(0);
     Waiter* w = make();
-    w->StartRoutine(w->Seconds(0.1));
-    w->StartRoutine(w->RealSeconds(0.1));
+    w->start_routine(w->Seconds(0.1));
+    w->start_routine(w->RealSeconds(0.1));
     engine->run_frames(60);
     // The game wait never ends; the real wait ends after six frames of 1/60 s.
     ASSERT_EQ(w->resumed.size(), 2u);
@@ -126,7 +126,7 @@ TEST_F(RoutineTest, TimeScaleZeroHoldsGameWaitsButNotRealOnes) {
 
 TEST_F(RoutineTest, DeactivationAndDestructionStopRoutinesAndRunGuards) {
     Waiter* w = make();
-    w->StartRoutine(w->Seconds(10));
+    w->start_routine(w->Seconds(10));
     EXPECT_EQ(engine->routines().count_for(w), 1u);
     w->object().set_active(false);
     EXPECT_EQ(engine->routines().count_for(w), 0u);
@@ -135,7 +135,7 @@ TEST_F(RoutineTest, DeactivationAndDestructionStopRoutinesAndRunGuards) {
     engine->run_seconds(11);
     EXPECT_EQ(w->resumed.size(), 1u);  // not resumed after reactivation
 
-    RoutineId id = w->StartRoutine(w->Seconds(10));
+    RoutineId id = w->start_routine(w->Seconds(10));
     EXPECT_TRUE(engine->routines().is_running(id));
     world().destroy(&w->object());
     engine->step();
@@ -146,13 +146,13 @@ TEST_F(RoutineTest, DeactivationAndDestructionStopRoutinesAndRunGuards) {
 TEST_F(RoutineTest, InactiveObjectRefusesToStartARoutine) {
     Waiter* w = make();
     w->object().set_active(false);
-    EXPECT_FALSE(w->StartRoutine(w->Frames(1)));
+    EXPECT_FALSE(w->start_routine(w->Frames(1)));
     EXPECT_EQ(engine->routines().count(), 0u);
 }
 
 TEST_F(RoutineTest, ConditionsNestedRoutinesAndFixedSteps) {
     Waiter* w = make();
-    w->StartRoutine(w->Until());
+    w->start_routine(w->Until());
     engine->run_frames(3);
     EXPECT_TRUE(w->resumed.empty());
     w->flag = true;
@@ -160,14 +160,14 @@ TEST_F(RoutineTest, ConditionsNestedRoutinesAndFixedSteps) {
     EXPECT_EQ(w->resumed, (std::vector<int64_t>{4}));
 
     w->resumed.clear();
-    w->StartRoutine(w->Outer());
+    w->start_routine(w->Outer());
     engine->step();
     EXPECT_EQ(w->resumed, (std::vector<int64_t>{100, 200}));  // the parent goes on at once
     engine->step();
     EXPECT_EQ(w->resumed, (std::vector<int64_t>{100, 200, 300}));
 
     w->resumed.clear();
-    w->StartRoutine(w->Fixed());
+    w->start_routine(w->Fixed());
     engine->frame(0.02);
     EXPECT_EQ(w->resumed, (std::vector<int64_t>{0}));  // after the fixed step, outside it
 }
@@ -177,14 +177,14 @@ TEST_F(RoutineTest, StopFromInsideItsOwnRoutine) {
         int after = 0;
         Routine Run() {
             co_await NextFrame{};
-            StopAllRoutines();
+            stop_all_routines();
             ++after;  // runs to the next wait, then the routine is gone
             co_await NextFrame{};
             ++after;
         }
     };
     auto* s = world().create_object("s")->add_component<SelfStop>();
-    s->StartRoutine(s->Run());
+    s->start_routine(s->Run());
     engine->run_frames(5);
     EXPECT_EQ(s->after, 1);
     EXPECT_EQ(engine->routines().count(), 0u);

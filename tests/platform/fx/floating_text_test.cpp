@@ -47,10 +47,10 @@ TEST_F(FloatingTextTest, RisesFadesAndGoesAfterItsLifetimeAtTheScreenPointOfItsP
     EXPECT_NE(service->container()->get_component_in_parent<ui::Canvas>(), nullptr);
 
     const glm::vec3 at(0.5f, 0.3f, 5);
-    Object* label = service->Show("HEADSHOT", 0, at, {1, 0, 0}, {0, 1, 0});
+    Object* label = service->show("HEADSHOT", 0, at, {1, 0, 0}, {0, 1, 0});
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->get_component<ui::Text>()->text, "HEADSHOT");
-    const glm::vec2 start = glm::vec2(cam->WorldToScreenPoint(at));
+    const glm::vec2 start = glm::vec2(cam->world_to_screen_point(at));
     EXPECT_NEAR(pixels(label).x, start.x, 0.5f);
     EXPECT_NEAR(pixels(label).y, start.y, 0.5f);
     EXPECT_GT(start.x, 400);  // right of the centre of an 800 x 600 screen
@@ -59,7 +59,7 @@ TEST_F(FloatingTextTest, RisesFadesAndGoesAfterItsLifetimeAtTheScreenPointOfItsP
     engine->run_seconds(0.25f);  // opaque while rising
     EXPECT_FLOAT_EQ(alpha(label), 1);
     engine->run_seconds(0.5f);  // 0.75 s: half faded, risen 0.75 m
-    const glm::vec2 risen = glm::vec2(cam->WorldToScreenPoint(at + glm::vec3(0, 0.75f, 0)));
+    const glm::vec2 risen = glm::vec2(cam->world_to_screen_point(at + glm::vec3(0, 0.75f, 0)));
     EXPECT_NEAR(pixels(label).y, risen.y, 3);
     EXPECT_NEAR(pixels(label).x, risen.x, 0.5f);
     EXPECT_GT(pixels(label).y, start.y + 50);
@@ -77,26 +77,26 @@ TEST_F(FloatingTextTest, FollowsTheTargetCameraHidesBehindItAndCanBeHidden) {
     side->transform().set_position({10, 0, 5});
     side->transform().set_rotation(angle_axis(-90, {0, 1, 0}));  // looking along -x
     Camera* side_cam = side->add_component<Camera>();
-    service->SetTargetCamera(side_cam);
+    service->set_target_camera(side_cam);
     // The rise follows the given up axis (here the world's, normalised).
-    Object* label = service->Show("x", "headshot", {0, 0, 5}, {0, 0, -1}, {0, 3, 0});
+    Object* label = service->show("x", "headshot", {0, 0, 5}, {0, 0, -1}, {0, 3, 0});
     const glm::vec2 centre = pixels(label);
     EXPECT_NEAR(centre.x, 400, 0.5f);
     EXPECT_NEAR(centre.y, 300, 0.5f);
 
     // A point behind the camera shows nothing.
-    Object* behind = service->Show("y", 0, {20, 0, 5});
+    Object* behind = service->show("y", 0, {20, 0, 5});
     EXPECT_FALSE(behind->get_component<ui::Text>()->enabled());
     EXPECT_TRUE(label->get_component<ui::Text>()->enabled());
 
-    service->SetVisible(false);
+    service->set_visible(false);
     EXPECT_FALSE(label->active_in_hierarchy());
-    service->SetVisible(true);
+    service->set_visible(true);
     EXPECT_TRUE(label->active_in_hierarchy());
 
     // An unknown style falls back to the first, with a warning.
     LogCapture cap;
-    Object* odd = service->Show("z", 7, {0, 0, 5});
+    Object* odd = service->show("z", 7, {0, 0, 5});
     EXPECT_TRUE(cap.contains("no style 7"));
     EXPECT_EQ(odd->get_component<ui::Text>()->color, service->styles[0].color);
 }
@@ -112,7 +112,7 @@ TEST_F(FloatingTextTest, UnderAnAuthoredCanvasTheLabelsStayInsideIt) {
     auto* s = hud->find("Texts")->get_component<FloatingTextService>();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(FloatingTextService::instance(), s);
-    Object* label = s->Show("+1", 0, {0, 0, 5});
+    Object* label = s->show("+1", 0, {0, 0, 5});
     EXPECT_EQ(label->get_component_in_parent<ui::Canvas>()->object().name(), "Canvas");
     EXPECT_EQ(label->get_component<ui::Text>()->font_size, 20);
     EXPECT_NEAR(pixels(label).x, 400, 0.5f);

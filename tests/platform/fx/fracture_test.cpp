@@ -100,14 +100,14 @@ TEST_F(FractureTest, PiecesHoldUntilTheirHealthIsGoneThenFallWithBodies) {
         EXPECT_EQ(po.get_component<Rigidbody>(), nullptr);
         const float y0 = po.transform().position().y;
 
-        piece->Damage(1.5f);  // 0.5 left: holds
-        piece->Damage(-4);    // not a heal
+        piece->damage(1.5f);  // 0.5 left: holds
+        piece->damage(-4);    // not a heal
         engine->run_seconds(0.5f);
         EXPECT_FALSE(piece->broken());
         EXPECT_FLOAT_EQ(piece->health, 0.5f);
         EXPECT_FLOAT_EQ(po.transform().position().y, y0);
 
-        piece->Damage(0.5f);  // exactly the rest breaks it
+        piece->damage(0.5f);  // exactly the rest breaks it
         EXPECT_TRUE(piece->broken());
         ASSERT_NE(po.get_component<Rigidbody>(), nullptr);
         EXPECT_FLOAT_EQ(po.get_component<Rigidbody>()->mass, piece->mass);
@@ -127,7 +127,7 @@ TEST_F(FractureTest, PiecesHoldUntilTheirHealthIsGoneThenFallWithBodies) {
 TEST_F(FractureTest, PaneDamageFindsTheNearestPieceAndHugeDamageBreaksEverything) {
     FracturePane* pane = make_pane(FractureLayout::Grid, 4);  // one row of four 0.5 m bricks
     // The rightmost brick's centre is at (0.75, 2, 0).
-    EXPECT_TRUE(pane->Damage({0.6f, 2.3f, 0}, 5));
+    EXPECT_TRUE(pane->damage({0.6f, 2.3f, 0}, 5));
     int broken = 0;
     for (auto& p : pane->pieces())
         if (p->broken()) {
@@ -137,9 +137,9 @@ TEST_F(FractureTest, PaneDamageFindsTheNearestPieceAndHugeDamageBreaksEverything
         }
     EXPECT_EQ(broken, 1);
     // The game's instant-kill amounts (2000, 2147483648) break any piece.
-    for (auto& p : pane->pieces()) p->Damage(2147483648.0f);
+    for (auto& p : pane->pieces()) p->damage(2147483648.0f);
     EXPECT_EQ(pane->intact_count(), 0);
-    EXPECT_FALSE(pane->Damage({0, 2, 0}, 1));  // nothing left to hit
+    EXPECT_FALSE(pane->damage({0, 2, 0}, 1));  // nothing left to hit
 }
 
 TEST_F(FractureTest, PushMovesABrokenPieceAndAPieceBrokenInTheSameFrame) {
@@ -152,16 +152,16 @@ TEST_F(FractureTest, PushMovesABrokenPieceAndAPieceBrokenInTheSameFrame) {
                     c0 = c->transform().position();
 
     // Push then a lethal hit (a bullet): the piece flies along the push.
-    a->Push({0, 0, 10 * a->mass}, a0);
-    a->Damage(1);
+    a->push({0, 0, 10 * a->mass}, a0);
+    a->damage(1);
     // Break then push.
-    b->Break();
-    b->Push({0, 0, 10 * b->mass}, b0);
+    b->break_piece();
+    b->push({0, 0, 10 * b->mass}, b0);
     // A push on a piece that stays whole moves nothing, and is forgotten after the frame.
-    c->Push({0, 0, 10 * c->mass}, c0);
+    c->push({0, 0, 10 * c->mass}, c0);
     engine->step();
     engine->step();
-    c->Damage(1);
+    c->damage(1);
     engine->run_seconds(0.5f);
     EXPECT_GT(a->transform().position().z - a0.z, 3.0f);
     EXPECT_GT(b->transform().position().z - b0.z, 3.0f);

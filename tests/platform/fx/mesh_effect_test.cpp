@@ -23,7 +23,7 @@ protected:
     }
     int particles(MeshEffect* fx) {
         int n = 0;
-        for (auto& e : fx->emitters()) n += e->particleCount();
+        for (auto& e : fx->emitters()) n += e->particle_count();
         return n;
     }
     MeshEffect* make_effect(Object* target) {
@@ -31,8 +31,8 @@ protected:
         auto* fx = o->add_component<MeshEffect>();  // plays on awake, waiting for a body
         engine->step();
         EXPECT_EQ(particles(fx), 0);
-        EXPECT_TRUE(fx->isPlaying());
-        fx->SetTarget(target);
+        EXPECT_TRUE(fx->is_playing());
+        fx->set_target(target);
         return fx;
     }
 };
@@ -62,12 +62,12 @@ TEST_F(MeshEffectTest, FlamesCoverTheFollowedBodyAsItMovesAndStop) {
             if (glm::distance(p.position, body->transform().position()) < 1.5f) near_body = true;
     EXPECT_TRUE(near_body);
 
-    fx->Stop();
-    EXPECT_FALSE(fx->isPlaying());
-    EXPECT_TRUE(fx->isAlive());  // the last flames burn out
+    fx->stop();
+    EXPECT_FALSE(fx->is_playing());
+    EXPECT_TRUE(fx->is_alive());  // the last flames burn out
     engine->run_seconds(1);
     EXPECT_EQ(particles(fx), 0);
-    EXPECT_FALSE(fx->isAlive());
+    EXPECT_FALSE(fx->is_alive());
 }
 
 TEST_F(MeshEffectTest, EndsWithItsTargetOrDurationAndCanRemoveItself) {
@@ -79,7 +79,7 @@ TEST_F(MeshEffectTest, EndsWithItsTargetOrDurationAndCanRemoveItself) {
     world().destroy(body);  // the burning body goes
     engine->step();
     engine->step();
-    EXPECT_FALSE(fx->isPlaying());
+    EXPECT_FALSE(fx->is_playing());
     engine->run_seconds(1);
     EXPECT_FALSE(effect_obj);
 
@@ -92,7 +92,7 @@ TEST_F(MeshEffectTest, EndsWithItsTargetOrDurationAndCanRemoveItself) {
     ASSERT_FALSE(timed->last_points().empty());
     EXPECT_EQ(timed->last_points()[0], glm::vec3(3, 1, 0));
     engine->run_seconds(0.6f);
-    EXPECT_FALSE(timed->isPlaying());
+    EXPECT_FALSE(timed->is_playing());
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(NavComponentsTest, AgentWalksItsObjectAroundTheWallInGameTime) {
     ASSERT_TRUE(agent->on_mesh());
     Transform& t = agent->transform();
     const glm::vec3 goal{0, 0, 5};
-    ASSERT_TRUE(agent->SetDestination(goal));
+    ASSERT_TRUE(agent->set_destination(goal));
     EXPECT_TRUE(std::isinf(agent->remaining_distance()));  // planned on the next frame
 
     // A frozen game clock holds the agent.
@@ -102,9 +102,9 @@ TEST_F(NavComponentsTest, DisabledAgentStaysPutAndDoesNotBlock) {
     NavMeshAgent* b = agent_at({0, 0, 5}, "B");
     b->set_enabled(false);
     const glm::vec3 b_spot = b->transform().position();
-    EXPECT_FALSE(b->SetDestination({5, 0, 5}));
+    EXPECT_FALSE(b->set_destination({5, 0, 5}));
     NavMeshAgent* a = agent_at({-5, 0, 5}, "A");
-    ASSERT_TRUE(a->SetDestination({5, 0, 5}));
+    ASSERT_TRUE(a->set_destination({5, 0, 5}));
 
     float closest = 1e9f;
     for (int frame = 0; frame < 60 * 6; ++frame) {
@@ -120,7 +120,7 @@ TEST_F(NavComponentsTest, DisabledAgentStaysPutAndDoesNotBlock) {
     b->set_enabled(true);
     EXPECT_TRUE(b->on_mesh());
     EXPECT_LT(flat_distance(b->transform().position(), {3, 0, -5}), 1e-3f);
-    ASSERT_TRUE(a->SetDestination({3, 0, -5}));
+    ASSERT_TRUE(a->set_destination({3, 0, -5}));
     engine->run_frames(60 * 10);
     EXPECT_GT(flat_distance(a->transform().position(), b->transform().position()), 0.5f);
 }
@@ -130,7 +130,7 @@ TEST_F(NavComponentsTest, SurfaceDataFollowsItsObjectAndWaitingAgentsSetOff) {
     // arrives later in the same frame): the request waits instead of being lost.
     NavMeshAgent* agent = agent_at({-5, 0, -5});
     EXPECT_FALSE(agent->on_mesh());
-    EXPECT_FALSE(agent->SetDestination({5, 0, 5}));
+    EXPECT_FALSE(agent->set_destination({5, 0, 5}));
     EXPECT_TRUE(agent->path_pending());
     EXPECT_EQ(agent->destination(), glm::vec3(5, 0, 5));
 
@@ -156,7 +156,7 @@ TEST_F(NavComponentsTest, SurfaceDataFollowsItsObjectAndWaitingAgentsSetOff) {
     agent->transform().set_position({-5, 0, 5});
     engine->step();
     EXPECT_LT(flat_distance(nav->nav_world().position(agent->handle()), {-5, 0, 5}), 0.05f);
-    EXPECT_TRUE(agent->Warp({5, 0, -5}));
+    EXPECT_TRUE(agent->warp({5, 0, -5}));
     EXPECT_FALSE(agent->has_path());
     EXPECT_LT(flat_distance(agent->transform().position(), {5, 0, -5}), 1e-3f);
 
@@ -173,13 +173,13 @@ TEST_F(NavComponentsTest, SystemStartedLaterTakesInTheSceneAndMayGoFirst) {
     nav.reset();
     ASSERT_NE(arena(), nullptr);
     NavMeshAgent* agent = agent_at({0, 0, -5});
-    EXPECT_FALSE(agent->SetDestination({0, 0, 5}));  // no navigation running
+    EXPECT_FALSE(agent->set_destination({0, 0, 5}));  // no navigation running
 
     nav = std::make_unique<NavigationSystem>(world());
     engine->add_system(nav.get());
     EXPECT_EQ(nav->nav_world().data_count(), 1u);
     EXPECT_TRUE(agent->on_mesh());
-    EXPECT_TRUE(agent->SetDestination({0, 0, 5}));
+    EXPECT_TRUE(agent->set_destination({0, 0, 5}));
 
     // The system ending before the scene leaves the components harmless.
     engine->remove_system(nav.get());

@@ -58,13 +58,13 @@ TEST_F(PhysicsComponentsTest, BodiesMoveTheirTransformsAndContactsReachBehaviour
     EXPECT_EQ(l->seen[0], "hit Floor");
     EXPECT_GT(l->impact, 5.0f);  // fell about 2.5 m
     // The ray finds the crate's collider and its body.
-    auto hit = Physics::Raycast({0, 10, 0}, {0, -1, 0});
+    auto hit = Physics::raycast({0, 10, 0}, {0, -1, 0});
     ASSERT_TRUE(hit);
     EXPECT_EQ(&hit->collider->object(), crate);
     EXPECT_EQ(hit->rigidbody, crate->get_component<Rigidbody>());
     // Deactivated, it is gone from the world.
     crate->set_active(false);
-    hit = Physics::Raycast({0, 10, 0}, {0, -1, 0});
+    hit = Physics::raycast({0, 10, 0}, {0, -1, 0});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider->object().name(), "Floor");
 }
@@ -87,7 +87,7 @@ TEST_F(PhysicsComponentsTest, KinematicBodyThroughATriggerAndChildColliders) {
     }
     EXPECT_EQ(zl->seen, (std::vector<std::string>{"enter Part", "exit Part"}));
     EXPECT_EQ(ml->seen, (std::vector<std::string>{"enter Zone", "exit Zone"}));
-    EXPECT_EQ(part->get_component<SphereCollider>()->attachedRigidbody(), rb);
+    EXPECT_EQ(part->get_component<SphereCollider>()->attached_rigidbody(), rb);
 }
 
 TEST_F(PhysicsComponentsTest, OverlapAndDestroyedTargets) {
@@ -97,12 +97,12 @@ TEST_F(PhysicsComponentsTest, OverlapAndDestroyedTargets) {
     b->transform().set_position({5, 0, 0});
     b->add_component<SphereCollider>();
     engine->step();
-    auto near = Physics::OverlapSphere({0.5f, 0, 0}, 1.0f);
+    auto near = Physics::overlap_sphere({0.5f, 0, 0}, 1.0f);
     ASSERT_EQ(near.size(), 1u);
     EXPECT_EQ(&near[0]->object(), a);
     world().destroy(a);
     engine->step();
-    EXPECT_TRUE(Physics::OverlapSphere({0.5f, 0, 0}, 1.0f).empty());
+    EXPECT_TRUE(Physics::overlap_sphere({0.5f, 0, 0}, 1.0f).empty());
 }
 
 // Every call that would hand the world a NaN or an infinity logs one error naming the call and
@@ -123,53 +123,91 @@ TEST_F(PhysicsComponentsTest, NonFiniteValuesAreRefusedWithAnErrorNamingTheCall)
     };
     const Case cases[] = {
         {"Rigidbody.set_velocity on \"Crate\": velocity is not finite",
-         [](Rigidbody& r) { r.set_velocity({nan, 0, 0}); }},
+         [](Rigidbody& r) {
+             r.set_velocity({nan, 0, 0});
+         }},
         {"Rigidbody.set_angular_velocity on \"Crate\": angular velocity is not finite",
-         [](Rigidbody& r) { r.set_angular_velocity({0, inf, 0}); }},
+         [](Rigidbody& r) {
+             r.set_angular_velocity({0, inf, 0});
+         }},
         {"Rigidbody.set_mass on \"Crate\": mass is not finite",
          [](Rigidbody& r) { r.set_mass(nan); }},
         {"Rigidbody.set_drag on \"Crate\": drag is not finite",
          [](Rigidbody& r) { r.set_drag(-inf); }},
         {"Rigidbody.AddForce on \"Crate\": force is not finite",
-         [](Rigidbody& r) { r.AddForce({0, nan, 0}, physics::ForceMode::VelocityChange); }},
+         [](Rigidbody& r) {
+             r.add_force({0, nan, 0}, physics::ForceMode::VelocityChange);
+         }},
         {"Rigidbody.AddForceAtPosition on \"Crate\": force is not finite",
-         [](Rigidbody& r) { r.AddForceAtPosition({inf, 0, 0}, {0, 1, 0}); }},
+         [](Rigidbody& r) {
+             r.add_force_at_position({inf, 0, 0}, {0, 1, 0});
+         }},
         {"Rigidbody.AddForceAtPosition on \"Crate\": position is not finite",
-         [](Rigidbody& r) { r.AddForceAtPosition({0, 0, 50}, {0, nan, 0}); }},
+         [](Rigidbody& r) {
+             r.add_force_at_position({0, 0, 50}, {0, nan, 0});
+         }},
         {"Rigidbody.AddTorque on \"Crate\": torque is not finite",
-         [](Rigidbody& r) { r.AddTorque({0, 0, -inf}); }},
+         [](Rigidbody& r) {
+             r.add_torque({0, 0, -inf});
+         }},
         {"Rigidbody.AddExplosionForce on \"Crate\": force is not finite",
-         [](Rigidbody& r) { r.AddExplosionForce(nan, {0, -1, 0}, 5); }},
+         [](Rigidbody& r) {
+             r.add_explosion_force(nan, {0, -1, 0}, 5);
+         }},
         {"Rigidbody.AddExplosionForce on \"Crate\": centre is not finite",
-         [](Rigidbody& r) { r.AddExplosionForce(100, {inf, 0, 0}, 5); }},
+         [](Rigidbody& r) {
+             r.add_explosion_force(100, {inf, 0, 0}, 5);
+         }},
         {"Rigidbody.AddExplosionForce on \"Crate\": radius is not finite",
-         [](Rigidbody& r) { r.AddExplosionForce(100, {0, -1, 0}, inf); }},
+         [](Rigidbody& r) {
+             r.add_explosion_force(100, {0, -1, 0}, inf);
+         }},
         {"Rigidbody.AddExplosionForce on \"Crate\": upwards is not finite",
-         [](Rigidbody& r) { r.AddExplosionForce(100, {0, -1, 0}, 5, nan); }},
+         [](Rigidbody& r) {
+             r.add_explosion_force(100, {0, -1, 0}, 5, nan);
+         }},
         {"Rigidbody.MovePosition on \"Crate\": position is not finite",
-         [](Rigidbody& r) { r.MovePosition({0, inf, 0}); }},
+         [](Rigidbody& r) {
+             r.move_position({0, inf, 0});
+         }},
         {"Rigidbody.MoveRotation on \"Crate\": rotation is not finite",
-         [](Rigidbody& r) { r.MoveRotation(glm::quat(nan, 0, 1, 0)); }},
+         [](Rigidbody& r) { r.move_rotation(glm::quat(nan, 0, 1, 0)); }},
         {"Physics.Raycast: origin is not finite",
-         [](Rigidbody&) { Physics::Raycast({nan, 5, 0}, {0, -1, 0}); }},
+         [](Rigidbody&) {
+             Physics::raycast({nan, 5, 0}, {0, -1, 0});
+         }},
         {"Physics.Raycast: direction is not finite",
-         [](Rigidbody&) { Physics::Raycast({0, 5, 0}, {0, -inf, 0}); }},
+         [](Rigidbody&) {
+             Physics::raycast({0, 5, 0}, {0, -inf, 0});
+         }},
         {"Physics.Raycast: max distance is not a number up to infinity",
-         [](Rigidbody&) { Physics::Raycast({0, 5, 0}, {0, -1, 0}, nan); }},
+         [](Rigidbody&) {
+             Physics::raycast({0, 5, 0}, {0, -1, 0}, nan);
+         }},
         {"Physics.RaycastAll: max distance is not a number up to infinity",
-         [](Rigidbody&) { Physics::RaycastAll({0, 5, 0}, {0, -1, 0}, -inf); }},
+         [](Rigidbody&) {
+             Physics::raycast_all({0, 5, 0}, {0, -1, 0}, -inf);
+         }},
         {"Physics.OverlapSphere: centre is not finite",
-         [](Rigidbody&) { Physics::OverlapSphere({0, nan, 0}, 1); }},
+         [](Rigidbody&) {
+             Physics::overlap_sphere({0, nan, 0}, 1);
+         }},
         {"Physics.OverlapSphere: radius is not finite",
-         [](Rigidbody&) { Physics::OverlapSphere({0, 0, 0}, inf); }},
+         [](Rigidbody&) {
+             Physics::overlap_sphere({0, 0, 0}, inf);
+         }},
         {"Physics.SphereCastNonAlloc: radius is not finite",
-         [&](Rigidbody&) { Physics::SphereCastNonAlloc({0, 5, 0}, nan, {0, -1, 0}, hits, 4); }},
+         [&](Rigidbody&) {
+             Physics::sphere_cast_non_alloc({0, 5, 0}, nan, {0, -1, 0}, hits, 4);
+         }},
         {"Physics.CapsuleCastNonAlloc: point 2 is not finite",
          [&](Rigidbody&) {
-             Physics::CapsuleCastNonAlloc({0, 5, 0}, {0, inf, 0}, 0.5f, {0, -1, 0}, hits, 4);
+             Physics::capsule_cast_non_alloc({0, 5, 0}, {0, inf, 0}, 0.5f, {0, -1, 0}, hits, 4);
          }},
         {"Physics.set_gravity: gravity is not finite",
-         [](Rigidbody&) { Physics::set_gravity({0, nan, 0}); }},
+         [](Rigidbody&) {
+             Physics::set_gravity({0, nan, 0});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -193,8 +231,8 @@ TEST_F(PhysicsComponentsTest, NonFiniteValuesAreRefusedWithAnErrorNamingTheCall)
     }
     // Finite values, and the unlimited default reach of a ray, pass without a word.
     LogCapture cap;
-    rb->AddForce({0, 0, 1}, physics::ForceMode::VelocityChange);
-    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}).has_value());
+    rb->add_force({0, 0, 1}, physics::ForceMode::VelocityChange);
+    EXPECT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}).has_value());
     EXPECT_TRUE(cap.lines().empty());
     engine->run_seconds(0.05f);
     EXPECT_GT(crate->transform().position().z, 0.01f);

@@ -79,25 +79,25 @@ TEST(KeyValueStore, MemoryStoreSavesNothingButSucceeds) {
 
 TEST(PlayerPrefs, RoutesToTheStoreInUseElseToMemory) {
     PlayerPrefs::use(nullptr);
-    PlayerPrefs::DeleteAll();
-    PlayerPrefs::SetInt("Coins", 10);
-    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 10);
+    PlayerPrefs::delete_all();
+    PlayerPrefs::set_int("Coins", 10);
+    EXPECT_EQ(PlayerPrefs::get_int("Coins"), 10);
 
     KeyValueStore mine;
     PlayerPrefs::use(&mine);
-    EXPECT_FALSE(PlayerPrefs::HasKey("Coins"));
-    EXPECT_TRUE(PlayerPrefs::SetFloat("ExecutionProgress", 0.25f));
-    EXPECT_TRUE(PlayerPrefs::SetString("Name", "a"));
+    EXPECT_FALSE(PlayerPrefs::has_key("Coins"));
+    EXPECT_TRUE(PlayerPrefs::set_float("ExecutionProgress", 0.25f));
+    EXPECT_TRUE(PlayerPrefs::set_string("Name", "a"));
     EXPECT_EQ(mine.get_float("ExecutionProgress"), 0.25f);
-    EXPECT_EQ(PlayerPrefs::GetString("Name"), "a");
-    EXPECT_EQ(PlayerPrefs::GetInt("Level", 1), 1);
-    PlayerPrefs::DeleteKey("Name");
+    EXPECT_EQ(PlayerPrefs::get_string("Name"), "a");
+    EXPECT_EQ(PlayerPrefs::get_int("Level", 1), 1);
+    PlayerPrefs::delete_key("Name");
     EXPECT_FALSE(mine.has("Name"));
-    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_TRUE(PlayerPrefs::save());
 
     PlayerPrefs::use(nullptr);
-    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 10);
-    PlayerPrefs::DeleteAll();
+    EXPECT_EQ(PlayerPrefs::get_int("Coins"), 10);
+    PlayerPrefs::delete_all();
 }
 
 }  // namespace

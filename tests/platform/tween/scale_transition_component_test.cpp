@@ -58,7 +58,7 @@ TEST_F(ScaleTransitionTest, AppearsOnEnableInRealTimeAndReportsEachPhase) {
 
     int out_calls = 0;
     transition->add_on_out_finished([&] { ++out_calls; });
-    transition->PlayOut();
+    transition->play_out();
     run_frames_of(0.6);
     EXPECT_FLOAT_EQ(popup->transform().local_scale().x, 0.0f);
     EXPECT_EQ(panel->hidden, 1);
@@ -73,7 +73,7 @@ TEST_F(ScaleTransitionTest, GameTimeOptionAndAppearDelayChange) {
     transition->set_in_delay(0.0f);
     EXPECT_FLOAT_EQ(transition->in_delay(), 0.0f);
     Time::set_time_scale(0.0f);
-    transition->PlayIn();
+    transition->play_in();
     run_frames_of(1.0);
     EXPECT_FLOAT_EQ(popup->transform().local_scale().x, 0.0f);  // game time stands still
     Time::set_time_scale(1.0f);

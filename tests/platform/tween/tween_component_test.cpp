@@ -96,13 +96,13 @@ TEST_F(TweenComponentTest, ResetEnableAndPlayForwardRestartAFinishedTween) {
     ASSERT_TRUE(tween->finished());
     EXPECT_EQ(finished, 1);
 
-    tween->ResetToBeginning();  // the value goes back at once
+    tween->reset_to_beginning();  // the value goes back at once
     EXPECT_FLOAT_EQ(o->transform().local_scale().x, 0.0f);
     EXPECT_FALSE(tween->enabled());
     run_real(0.25);
     EXPECT_FLOAT_EQ(o->transform().local_scale().x, 0.0f);  // still switched off
     tween->set_enabled(true);
-    tween->PlayForward();
+    tween->play_forward();
     run_real(0.25);
     // Quadratic ease-out at half-way: 0.75 of the way.
     EXPECT_NEAR(o->transform().local_scale().x, 1.5f, 0.08f);
@@ -110,7 +110,7 @@ TEST_F(TweenComponentTest, ResetEnableAndPlayForwardRestartAFinishedTween) {
     EXPECT_EQ(finished, 2);
 
     // Only PlayForward on a finished tween: it sits at its end and finishes again at once.
-    tween->PlayForward();
+    tween->play_forward();
     engine->step();
     EXPECT_EQ(finished, 3);
     // Switching the finished tween on by its switch plays it from the beginning.
