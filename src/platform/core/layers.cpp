@@ -14,6 +14,7 @@ std::array<std::string, layer_count>& names() {
         a[2] = "Ignore Raycast";
         a[4] = "Water";
         a[5] = "UI";
+        a[16] = "UICamera";  // objects that only the interface cameras draw (showcases)
         return a;
     }();
     return n;
