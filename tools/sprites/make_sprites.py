@@ -72,7 +72,7 @@ def disc(x, y, s=64):
 
 # Rank badge colours from the first rank to the last: bronze, silver, gold, then jewels.
 RANK_COLOURS = [(176, 112, 60), (168, 176, 188), (240, 196, 60), (70, 200, 120), (60, 160, 240),
-                (170, 90, 230), (235, 70, 90), (250, 250, 250)]
+                (170, 90, 230), (235, 70, 90), (60, 60, 72)]
 
 
 def rank_badge(x, y, rank, s=128):
@@ -87,8 +87,8 @@ def rank_badge(x, y, rank, s=128):
     col = [int(cc * (1 - rim) + k * rim) for cc, k in zip(col, (r, g, b))]
     chevrons = rank if rank <= 4 else rank - 4
     for i in range(chevrons):
-        cy = 0.12 - i * 0.13 - (0.0 if rank <= 4 else -0.05)
-        d = max(abs(abs(u) * 0.7 - (v - cy) - 0.0) - 0.035, abs(u) - 0.25)
+        cy = 0.14 - i * 0.12 - (0.0 if rank <= 4 else 0.06)
+        d = max(abs(abs(u) * 0.7 + (v - cy) - 0.06) - 0.035, abs(u) - 0.25)
         k = cover(d * s)
         col = [int(cc * (1 - k) + 255 * k) for cc in col]
     if rank > 4:
