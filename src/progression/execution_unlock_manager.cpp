@@ -222,7 +222,8 @@ pf::Routine ExecutionUnlockManager::ExecutionUnlockedScreen() {
     }
     _showcaseOpen = true;
     set_active(rankNextButton, false);
-    // The camera of the level hides while the showcase camera shows the execution.
+    // The camera of the level hides while the showcase camera shows the execution (the final
+    // bullet's and the first-person camera's objects join it once those players exist).
     _hiddenCameras.clear();
     if (CameraController* main = CameraController::instance) {
         _hiddenCameras.emplace_back(&main->object());
@@ -274,6 +275,7 @@ pf::Routine ExecutionUnlockManager::ExecutionUnlockedScreen() {
 void ExecutionUnlockManager::UnlockExecution() {
     if (!_showcaseOpen || _offered < 0) return;
     // The offer grants at once: the list is stored and the store saved before anything else.
+    // The unlock is counted by the analytics subsystem when present.
     _unlocked.push_back(_offered);
     PlayerPrefsX::SetIntArray("UnlockedExecutions", _unlocked);
     if (!PlayerPrefs::Save()) pf::log_warning("the unlocked execution could not be saved");
