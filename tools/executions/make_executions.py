@@ -3,9 +3,9 @@
 catalogue (data/catalogue/execution_unlock_data.json).
 
 Each execution is a small scene: the hero's double and an enemy's double facing each other,
-each with its own controller whose one state plays the execution's clip, and the execution's
-camera. One line per execution below: name, showcase turn, the hero's move and how the enemy
-falls. Run from the repository root: python3 tools/executions/make_executions.py
+each with its own controller whose one state plays the execution's clip, a round stage under
+them and the execution's camera. One line per execution below: name, showcase turn, the hero's
+move and how the enemy falls. Run from the repository root: python3 tools/executions/make_executions.py
 """
 import json
 import os
@@ -134,6 +134,9 @@ def main():
                 {"name": "Enemy Double", "position": [0, 0, 0.8], "rotation": [0, 180, 0],
                  "components": [{"type": "Animator", "controller": "animation/%s_controller" % enemy_clip}],
                  "children": [enemy_model]},
+                {"name": "Stage", "position": [0, -0.02, 0], "scale": [4.4, 0.04, 4.4],
+                 "components": [{"type": "MeshFilter", "mesh": "cylinder"},
+                                {"type": "MeshRenderer", "materials": ["materials/showcase_stage"]}]},
                 {"name": "Execution Camera", "position": [2.6, 1.6, 0], "rotation": [15, -90, 0],
                  "components": [{"type": "Camera", "fieldOfView": 45}]},
             ],
