@@ -85,8 +85,8 @@ int ExecutionUnlockManager::CatalogueLength() const {
 void ExecutionUnlockManager::Awake() {
     instance = this;
     const int s = StartingUnlocked();
-    ExecutionLevel = PlayerPrefs::GetInt("ExecutionLevel", s - 1);
-    ExecutionProgress = std::clamp(PlayerPrefs::GetFloat("ExecutionProgress", 0.0f), 0.0f, 1.0f);
+    ExecutionLevel = PlayerPrefs::get_int("ExecutionLevel", s - 1);
+    ExecutionProgress = std::clamp(PlayerPrefs::get_float("ExecutionProgress", 0.0f), 0.0f, 1.0f);
     ShowRank();
     ShowProgress(ExecutionProgress);
     if (unlockData) ForcePairedCamera = unlockData->ForcePairedCamera;
@@ -96,7 +96,7 @@ void ExecutionUnlockManager::Awake() {
         for (int i = 0; i < s; ++i) _unlocked.push_back(i);
         PlayerPrefsX::SetIntArray("UnlockedExecutions", _unlocked);
     }
-    StartRoutine(WaitForEndGame());
+    start_routine(WaitForEndGame());
 }
 
 void ExecutionUnlockManager::OnDestroy() {
@@ -118,7 +118,7 @@ pf::Routine ExecutionUnlockManager::WaitForEndGame() {
     co_await pf::WaitUntil([] { return StateManager::currentState == State::EndGame; });
     const GameManager* gm = GameManager::instance;
     if (gm && gm->LevelIsMission)
-        StartRoutine(RewardPanelRoutine(false));
+        start_routine(RewardPanelRoutine(false));
     else
         set_active(rankPanel, true);
 }
@@ -151,8 +151,8 @@ std::string ExecutionUnlockManager::GetRankSprite() const {
 }
 
 void ExecutionUnlockManager::SaveValues() {
-    PlayerPrefs::SetInt("ExecutionLevel", ExecutionLevel);
-    PlayerPrefs::SetFloat("ExecutionProgress", ExecutionProgress);
+    PlayerPrefs::set_int("ExecutionLevel", ExecutionLevel);
+    PlayerPrefs::set_float("ExecutionProgress", ExecutionProgress);
 }
 
 // ---- Progress and rank-up ----------------------------------------------------------------------
@@ -161,7 +161,7 @@ void ExecutionUnlockManager::UpdateExecutionProgress() {
     // Once per win screen: a second binding call must not add a second level's progress.
     if (_progressStarted) return;
     _progressStarted = true;
-    StartRoutine(ProgressAnimation());
+    start_routine(ProgressAnimation());
 }
 
 pf::Routine ExecutionUnlockManager::ProgressAnimation() {
@@ -177,12 +177,12 @@ pf::Routine ExecutionUnlockManager::ProgressAnimation() {
     ExecutionProgress = target;
     const int ranks = unlockData ? int(unlockData->RankList.size()) : 0;
     if (target == 1.0f && ExecutionLevel < ranks - 1) {
-        StartRoutine(RankUp());
+        start_routine(RankUp());
         co_return;
     }
     co_await pf::WaitSeconds(nextButtonDelay);
     // The skin shop's new-skin screen would take over here once the skin shop exists.
-    StartRoutine(RewardPanelRoutine(true));
+    start_routine(RewardPanelRoutine(true));
 }
 
 pf::Routine ExecutionUnlockManager::RankUp() {
@@ -194,12 +194,12 @@ pf::Routine ExecutionUnlockManager::RankUp() {
     if (auto* bar = progressDisplay.get()) bar->fill_amount = 0;  // the text keeps its value
     ShowRank();
     if (auto* t = rankScaleTween.get()) {
-        t->ResetToBeginning();
-        t->PlayForward();
+        t->reset_to_beginning();
+        t->play_forward();
     }
     if (auto* t = whiteTween.get()) {
-        t->ResetToBeginning();
-        t->PlayForward();
+        t->reset_to_beginning();
+        t->play_forward();
     }
     set_active(sunrays, true);
     co_await pf::WaitSeconds(nextButtonDelay);
@@ -210,14 +210,14 @@ pf::Routine ExecutionUnlockManager::RankUp() {
 
 void ExecutionUnlockManager::ShowExecutionUnlockedScreen() {
     if (_showcaseOpen) return;
-    StartRoutine(ExecutionUnlockedScreen());
+    start_routine(ExecutionUnlockedScreen());
 }
 
 pf::Routine ExecutionUnlockManager::ExecutionUnlockedScreen() {
     const int count = CatalogueLength();
     _offered = progression::offered_execution(ExecutionLevel, count, _unlocked);
     if (_offered < 0) {
-        StartRoutine(RewardPanelRoutine(true));
+        start_routine(RewardPanelRoutine(true));
         co_return;
     }
     _showcaseOpen = true;
@@ -278,13 +278,13 @@ void ExecutionUnlockManager::UnlockExecution() {
     // The unlock is counted by the analytics subsystem when present.
     _unlocked.push_back(_offered);
     PlayerPrefsX::SetIntArray("UnlockedExecutions", _unlocked);
-    if (!PlayerPrefs::Save()) pf::log_warning("the unlocked execution could not be saved");
+    if (!PlayerPrefs::save()) pf::log_warning("the unlocked execution could not be saved");
     LeaveShowcase();
 }
 
 void ExecutionUnlockManager::SkipUnlockExecution() {
     if (!_showcaseOpen) return;
-    if (!PlayerPrefs::Save()) pf::log_warning("the progress could not be saved");
+    if (!PlayerPrefs::save()) pf::log_warning("the progress could not be saved");
     LeaveShowcase();
 }
 
@@ -303,13 +303,13 @@ void ExecutionUnlockManager::LeaveShowcase() {
     if (pf::Object* s = _showcase.get()) object().world().destroy(s);
     _showcase.reset(nullptr);
     // The skin shop's new-skin screen would take over here once the skin shop exists.
-    StartRoutine(RewardPanelRoutine(false));
+    start_routine(RewardPanelRoutine(false));
 }
 
 // ---- The reward panel --------------------------------------------------------------------------
 
 void ExecutionUnlockManager::ShowRewardPanel() {
-    StartRoutine(RewardPanelRoutine(false));
+    start_routine(RewardPanelRoutine(false));
 }
 
 pf::Routine ExecutionUnlockManager::RewardPanelRoutine(bool fromRankPanel) {
@@ -318,7 +318,7 @@ pf::Routine ExecutionUnlockManager::RewardPanelRoutine(bool fromRankPanel) {
     if (fromRankPanel) {
         if (pf::Object* panel = rankPanel.get())
             if (auto* transition = panel->get_component<pf::ScaleTransition>())
-                transition->PlayOut();
+                transition->play_out();
         co_await pf::WaitSeconds(rewardPanelDelay);
     }
     set_active(rankPanel, false);

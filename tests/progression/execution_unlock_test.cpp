@@ -115,7 +115,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         PlayerPrefs::use(nullptr);
-        PlayerPrefs::DeleteAll();
+        PlayerPrefs::delete_all();
         pf::Time::set_time_scale(1);
         pf::clear_asset_cache();
         files["build.json"] = R"({"scenes": ["scenes/main.json"]})";
@@ -148,7 +148,7 @@ protected:
     // Plays the level to its win screen and lets the rank panel run until it hands over to the
     // reward panel or offers its next button.
     ExecutionUnlockManager& Win(bool mission = false) {
-        if (mission) PlayerPrefs::SetInt("CurrentMission", 1);
+        if (mission) PlayerPrefs::set_int("CurrentMission", 1);
         ExecutionUnlockManager& m = Load();
         GameManager* gm = GameManager::instance;
         if (!mission) {
@@ -197,7 +197,7 @@ TEST_F(ExecutionUnlockTest, FreshInstallShowsRankOneAtZeroAndStoresTheStartingEx
     EXPECT_EQ(TextOf("Canvas/Win Screen/Rank Panel/Rank Text"), "RANK 1");
     EXPECT_EQ(TextOf("Canvas/Win Screen/Rank Panel/Progress Text"), "0 %");
     EXPECT_EQ(PlayerPrefsX::GetIntArray("UnlockedExecutions"), (std::vector<int>{0, 1, 2}));
-    EXPECT_FALSE(PlayerPrefs::HasKey("ExecutionLevel"))
+    EXPECT_FALSE(PlayerPrefs::has_key("ExecutionLevel"))
         << "rank and progress are stored at the level end";
     // The level map's display: the first rank image and an empty bar.
     EXPECT_EQ(ImageOf("Canvas/Level Map/Rank")->sprite.name, "rank_1");
@@ -216,7 +216,7 @@ TEST_F(ExecutionUnlockTest, ThirtyPercentPerWinRanksUpOnTheFourthAndOffersExecut
         EXPECT_EQ(m.ExecutionLevel, 2);
         Leave();
     }
-    EXPECT_NEAR(PlayerPrefs::GetFloat("ExecutionProgress"), 0.9f, 1e-5f);
+    EXPECT_NEAR(PlayerPrefs::get_float("ExecutionProgress"), 0.9f, 1e-5f);
     // The level map shows the stored progress.
     EXPECT_NEAR(ImageOf("Canvas/Level Map/Bar")->fill_amount, 0.9f, 1e-5f);
 
@@ -255,13 +255,13 @@ TEST_F(ExecutionUnlockTest, ThirtyPercentPerWinRanksUpOnTheFourthAndOffersExecut
     EXPECT_EQ(world().find("Execution"), nullptr);
     EXPECT_TRUE(m.ExecutionIsUnlocked(m.unlockData->ExecutionList[3].ExecutionPrefab.get()));
     Leave();
-    EXPECT_EQ(PlayerPrefs::GetInt("ExecutionLevel"), 3);
-    EXPECT_EQ(PlayerPrefs::GetFloat("ExecutionProgress"), 0.0f);
+    EXPECT_EQ(PlayerPrefs::get_int("ExecutionLevel"), 3);
+    EXPECT_EQ(PlayerPrefs::get_float("ExecutionProgress"), 0.0f);
     EXPECT_EQ(TextOf("Canvas/Win Screen/Rank Panel/Rank Text"), "RANK 2");
 }
 
 TEST_F(ExecutionUnlockTest, SkippingLeavesTheExecutionLockedAndTheNextRankUpMovesOn) {
-    PlayerPrefs::SetFloat("ExecutionProgress", 0.9f);
+    PlayerPrefs::set_float("ExecutionProgress", 0.9f);
     ExecutionUnlockManager& m = Win();
     ASSERT_TRUE(Active("Canvas/Win Screen/Rank Panel/Next"));
     OpenShowcase(m);
@@ -274,7 +274,7 @@ TEST_F(ExecutionUnlockTest, SkippingLeavesTheExecutionLockedAndTheNextRankUpMove
     EXPECT_TRUE(Active("Main Camera"));
     Leave();
 
-    PlayerPrefs::SetFloat("ExecutionProgress", 0.9f);
+    PlayerPrefs::set_float("ExecutionProgress", 0.9f);
     ExecutionUnlockManager& next = Win();
     OpenShowcase(next);
     EXPECT_EQ(next.ExecutionLevel, 4);
@@ -316,20 +316,20 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ExecutionUnlockTest, InAMissionTheRankPanelNeverShowsAndProgressDoesNotGrow) {
-    PlayerPrefs::SetFloat("ExecutionProgress", 0.6f);
+    PlayerPrefs::set_float("ExecutionProgress", 0.6f);
     Win(/*mission=*/true);
     EXPECT_TRUE(Active("Canvas/Win Screen/Reward Panel"));
     engine->run_seconds(2);
     EXPECT_FALSE(Active("Canvas/Win Screen/Rank Panel"));
     EXPECT_FLOAT_EQ(ExecutionUnlockManager::instance->ExecutionProgress, 0.6f);
     Leave();
-    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("ExecutionProgress"), 0.6f);
+    EXPECT_FLOAT_EQ(PlayerPrefs::get_float("ExecutionProgress"), 0.6f);
 }
 
 TEST_F(ExecutionUnlockTest, StoredValuesBeyondTheCatalogueAreReadWithoutReadingPastIt) {
     PlayerPrefsX::SetIntArray("UnlockedExecutions", {0, 1, 2, 40, -3, 7, 1000000});
-    PlayerPrefs::SetInt("ExecutionLevel", 99);  // beyond the last rank image
-    PlayerPrefs::SetFloat("ExecutionProgress", 0.5f);
+    PlayerPrefs::set_int("ExecutionLevel", 99);  // beyond the last rank image
+    PlayerPrefs::set_float("ExecutionProgress", 0.5f);
     ExecutionUnlockManager& m = Load();
     EXPECT_EQ(m.UnlockedExecutions().size(), 7u) << "the stored list is kept as it is";
     EXPECT_EQ(m.GetRankSprite(), "rank_8");
