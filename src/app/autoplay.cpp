@@ -201,18 +201,25 @@ bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
     // Wait a moment on each screen, as a person reads it.
     if (++screen_wait_ < 30) return false;
     const State s = State(state);
+    // The win screen's new-execution offer: taken the first time, skipped the next, and so on,
+    // so both ways on from the showcase are played.
+    const char* offer = offers_seen_ % 2 == 0 ? "take" : "skip";
     const char* prefer = s == State::LevelMap  ? "play"
                          : s == State::Revive  ? "retry"
-                         : s == State::EndGame ? "next"
+                         : s == State::EndGame ? offer
                                                : "start";
-    glm::vec2 at(0), fallback(0);
-    bool found = false, any = false;
+    const char* then = s == State::EndGame ? "next" : prefer;
+    glm::vec2 at(0), second(0), fallback(0);
+    bool found = false, found_then = false, any = false;
     for (pf::ui::Button* b : engine_.world().find_objects_of_type<pf::ui::Button>()) {
         glm::vec2 p;
         if (!button_point(*b, p)) continue;
         if (!any) fallback = p, any = true;
         if (!found && name_has(b->object(), prefer)) at = p, found = true;
+        if (!found_then && name_has(b->object(), then)) second = p, found_then = true;
     }
+    if (found && s == State::EndGame) ++offers_seen_;
+    if (!found && found_then) at = second, found = true;
     if (!found && !any) {
         // No reachable button: tap the middle of the screen (the start screen covers it).
         if (s != State::PreGame) return false;

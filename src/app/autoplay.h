@@ -1,7 +1,8 @@
 // An input source that plays the path-drawing levels like a person, through the pointer only:
 // it taps the level map's play button and the start screen, draws a path from the hero towards
 // the nearest living enemy (around obstacles, using the physics scene), releases, waits for the
-// run to end and repeats, draws to the open exit, and presses the win or fail screen's button.
+// run to end and repeats, draws to the open exit, and presses the win or fail screen's button
+// (on the win screen it takes one new-execution offer and skips the next, in turn).
 // It notes each level's outcome. Pixels on screen, metres in the world, game seconds. Main
 // thread only; reads the world at the start of each frame, so runs repeat to the bit.
 #pragma once
@@ -64,5 +65,6 @@ private:
     glm::vec3 last_start_{0};
     int same_start_ = 0;  // runs that began where the last one began (stuck detection)
     int attempts_ = 0;
+    int offers_seen_ = 0;  // new-execution offers answered (taken, then skipped, in turn)
     std::vector<AutoplayLevelResult> results_;
 };

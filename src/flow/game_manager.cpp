@@ -5,6 +5,7 @@
 
 #include "flow/kill_listener.h"
 #include "flow/level_camera.h"
+#include "flow/level_end_listener.h"
 #include "flow/level_enemy.h"
 #include "flow/level_exit.h"
 #include "flow/level_settings.h"
@@ -556,8 +557,8 @@ pf::Routine GameManager::LevelEndTransition(bool forceEnd) {
     } else if (StateManager::currentState != State::MissionSelect) {
         PlayerPrefs::set_int("CurrentMission", -1);
     }
-    if (auto* unlocks = flow::find_first_by_type(object().world(), flow::PlannedType::ExecutionUnlockManager))
-        flow::call_if_present(unlocks, "SaveValues");
+    for (LevelEndListener* listener : object().world().find_objects_of_type<LevelEndListener>(true))
+        listener->SaveValues();
     if (!PlayerPrefs::save())
         pf::log_warning("the progress could not be saved at the end of the level");
     Restart();

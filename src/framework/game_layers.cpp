@@ -9,6 +9,7 @@ const bool named = [] {
     pf::set_layer_name(9, "Enemy");      // what the runner searches for targets
     pf::set_layer_name(10, "Obstacle");  // walls, pillars, ragdoll limbs: what bullets mark
     pf::set_layer_name(11, "Bullet");
+    pf::set_layer_name(16, "UICamera");  // what only the interface cameras draw (showcases)
     return true;
 }();
 

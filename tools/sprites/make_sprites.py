@@ -70,12 +70,56 @@ def disc(x, y, s=64):
     return (255, 255, 255, int(255 * a))
 
 
+# Rank badge colours from the first rank to the last: bronze, silver, gold, then jewels.
+RANK_COLOURS = [(176, 112, 60), (168, 176, 188), (240, 196, 60), (70, 200, 120), (60, 160, 240),
+                (170, 90, 230), (235, 70, 90), (60, 60, 72)]
+
+
+def rank_badge(x, y, rank, s=128):
+    # A shield with one chevron per rank (up to four), a star above for ranks five and up.
+    c = s / 2
+    u, v = (x - c) / s, (y - c) / s
+    d_shield = max(abs(u) - 0.36, v - 0.4, abs(u) * 0.9 - (v + 0.46) * 0.75)
+    r, g, b = RANK_COLOURS[(rank - 1) % len(RANK_COLOURS)]
+    a = cover(d_shield * s)
+    rim = cover((d_shield + 0.04) * s)
+    col = [int(r * 0.55), int(g * 0.55), int(b * 0.55)]
+    col = [int(cc * (1 - rim) + k * rim) for cc, k in zip(col, (r, g, b))]
+    chevrons = rank if rank <= 4 else rank - 4
+    for i in range(chevrons):
+        cy = 0.14 - i * 0.12 - (0.0 if rank <= 4 else 0.06)
+        d = max(abs(abs(u) * 0.7 + (v - cy) - 0.06) - 0.035, abs(u) - 0.25)
+        k = cover(d * s)
+        col = [int(cc * (1 - k) + 255 * k) for cc in col]
+    if rank > 4:
+        ang = math.atan2(v - 0.25, u)
+        rad = math.hypot(u, v - 0.25)
+        star = 0.07 + 0.04 * math.cos(5 * ang)
+        k = cover((rad - star) * s)
+        col = [int(cc * (1 - k) + 255 * k) for cc in col]
+    return (col[0], col[1], col[2], int(255 * a))
+
+
+def sunrays(x, y, s=256):
+    # Soft rays round the centre, fading outwards.
+    c = s / 2
+    u, v = (x - c) / c, (y - c) / c
+    rad = math.hypot(u, v)
+    ang = math.atan2(v, u)
+    ray = max(0.0, math.cos(ang * 12)) ** 3
+    fade = max(0.0, 1 - rad)
+    return (255, 236, 160, int(255 * min(1.0, ray * fade * 1.4 + fade * 0.15)))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "enemy_icon.png"), 64, 64, lambda x, y: enemy_icon(x, y))
     write_png(os.path.join(OUT, "enemy_icon_killed.png"), 64, 64, lambda x, y: enemy_icon(x, y, killed=True))
     write_png(os.path.join(OUT, "marker_arrow.png"), 64, 64, arrow)
     write_png(os.path.join(OUT, "disc.png"), 64, 64, disc)
+    for rank in range(1, len(RANK_COLOURS) + 1):
+        write_png(os.path.join(OUT, "rank_%d.png" % rank), 128, 128, lambda x, y, r=rank: rank_badge(x, y, r))
+    write_png(os.path.join(OUT, "sunrays.png"), 256, 256, sunrays)
 
 
 if __name__ == "__main__":
