@@ -16,7 +16,8 @@
 
 namespace pf {
 class Engine;
-}
+class World;
+}  // namespace pf
 
 struct AutoplayLevelResult {
     int level = 0;     // the overall level number shown to the player
@@ -50,6 +51,8 @@ private:
     void track_level();
     bool tap_button(std::vector<pf::PointerEvent>& out, int state);
     void play(std::vector<pf::PointerEvent>& out);
+    // Combo levels: the path goes on past the other living combo enemies, nearest first.
+    static void extend_combo_run(pf::World& w, std::vector<glm::vec3>& corners);
 
     pf::Engine& engine_;
     Phase phase_ = Phase::Idle;

@@ -1,6 +1,9 @@
 // Authoring rules of enemies that --validate enforces: the templates and parts an enemy cannot
-// do without (its ragdoll, its blood effect, its sunglasses).
+// do without (its ragdoll, its blood effect, its sunglasses), the point a final combo enemy
+// runs to, and the final combo enemy a combo level ends with.
 #include "enemies/enemy.h"
+#include "enemies/final_combo_enemy.h"
+#include "flow/level_settings.h"
 #include "platform/content/validate.h"
 #include "platform/core/object.h"
 
@@ -16,6 +19,26 @@ const bool registered = [] {
         if (!e->ragdollPrefab) ctx.error_at(p, who + " needs its ragdollPrefab template");
         if (!e->fixedBloodParticles) ctx.error_at(p, who + " needs its fixedBloodParticles template");
         if (!e->sunglasses) ctx.error_at(p, who + " needs its sunglasses object");
+    });
+    // A combo level is won by killing its final combo enemy: without one it cannot end. The
+    // point a final combo enemy runs to is in the level, so it is checked there.
+    pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
+        auto* settings = o.get_component<LevelSettings>();
+        if (!settings) return;
+        auto path_of = [&](pf::Object& at) {
+            std::string p = ctx.path_of(&at);
+            return p.empty() ? std::string("/") : p;
+        };
+        const auto finals = o.get_components_in_children<FinalComboEnemy>(true);
+        for (FinalComboEnemy* f : finals)
+            if (!f->waypoint)
+                ctx.error_at(path_of(f->object()), "the final combo enemy \"" +
+                                                       f->object().transform().path() +
+                                                       "\" needs its waypoint object");
+        if (settings->LevelType != ::LevelType::COMBO || !finals.empty()) return;
+        const std::string p = path_of(o);
+        ctx.error_at(p, "the COMBO level \"" + o.transform().path() +
+                            "\" (LevelSettings LevelType COMBO) has no FinalComboEnemy to end it");
     });
     return true;
 }();
