@@ -152,9 +152,13 @@ def level(name, objects, width=12, length=26, wide=False, fixed=False, ltype="EX
     if ltype == "COMBO":
         # Combo levels: rifle animations, bursts at the combo enemies and the combo counter.
         hero["set"] = {"Player": {"useComboMechanics": True}}
-        # After the last combo kill the runner runs straight on: a wall at the far end stops
-        # a run that misses the final enemy.
-        objects = objects + [wall("Back Wall", 0, length - 5, width, 0.6)]
+        # After the last combo kill the runner runs straight on: walls round the floor stop a
+        # run that misses the final enemy.
+        half = width / 2 - 0.3
+        objects = objects + [wall("Back Wall", 0, length - 4.3, width, 0.6),
+                             wall("Front Wall", 0, -3.7, width, 0.6),
+                             wall("Left Wall", -half, length / 2 - 4, 0.6, length),
+                             wall("Right Wall", half, length / 2 - 4, 0.6, length)]
     return {"name": name, "components": [settings],
             "children": [ground(width, length), hero] + objects}
 
@@ -190,16 +194,16 @@ LEVELS = {
     # Combo levels: one path through every combo enemy keeps the combo going; the last kill
     # calls in the final combo enemy, whose death ends the level.
     "combo_1": level("Combo 1", [combo_enemy("Enemy A", -1.5, 6), combo_enemy("Enemy B", 1.5, 9),
-                                 combo_enemy("Enemy C", -1, 12)] + final_combo_enemy(5, 18, 0, 15),
+                                 combo_enemy("Enemy C", -1, 12)] + final_combo_enemy(4.5, 18, 0, 15),
                      length=24, ltype="COMBO"),
     "combo_2": level("Combo 2", [pillar("Pillar", 0, 5), combo_enemy("Enemy A", -2.5, 7),
                                  combo_enemy("Enemy B", 2.5, 8), combo_enemy("Enemy C", 0, 11),
-                                 combo_enemy("Enemy D", -2, 14)] + final_combo_enemy(-6, 18, 1, 16),
+                                 combo_enemy("Enemy D", -2, 14)] + final_combo_enemy(-4.5, 19, 1, 16),
                      length=26, ltype="COMBO"),
     "combo_3": level("Combo 3", [wall("Wall", 1.5, 5, 4, 0.6), combo_enemy("Enemy A", -2, 8),
                                  combo_enemy("Enemy B", 2.5, 10), combo_enemy("Enemy C", -1, 13),
                                  combo_enemy("Enemy D", 2, 15), combo_enemy("Enemy E", -2.5, 17)] +
-                     final_combo_enemy(6, 22, 0, 19), length=30, ltype="COMBO"),
+                     final_combo_enemy(4.5, 21, -0.5, 15), length=30, ltype="COMBO"),
 }
 
 
