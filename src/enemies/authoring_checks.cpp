@@ -17,7 +17,8 @@ const bool registered = [] {
         if (p.empty()) p = "/";
         const std::string who = "the enemy \"" + o.transform().path() + "\"";
         if (!e->ragdollPrefab) ctx.error_at(p, who + " needs its ragdollPrefab template");
-        if (!e->fixedBloodParticles) ctx.error_at(p, who + " needs its fixedBloodParticles template");
+        if (!e->fixedBloodParticles)
+            ctx.error_at(p, who + " needs its fixedBloodParticles template");
         if (!e->sunglasses) ctx.error_at(p, who + " needs its sunglasses object");
     });
     // A combo level is won by killing its final combo enemy: without one it cannot end. The
