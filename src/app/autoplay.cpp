@@ -356,7 +356,17 @@ void Autoplay::extend_combo_run(pf::World& w, std::vector<glm::vec3>& corners) {
     }
 }
 
-void Autoplay::poll(int64_t, std::vector<pf::PointerEvent>& out) {
+void Autoplay::poll(int64_t frame, std::vector<pf::PointerEvent>& out) {
+    const size_t first = out.size();
+    poll_events(frame, out);
+    // Positions at the precision a recording keeps (thousandths of a pixel), so that the
+    // replay of a run feeds exactly the pointer this run fed.
+    for (size_t i = first; i < out.size(); ++i)
+        out[i].position =
+            glm::vec2(glm::dvec2(glm::round(glm::dvec2(out[i].position) * 1000.0)) / 1000.0);
+}
+
+void Autoplay::poll_events(int64_t, std::vector<pf::PointerEvent>& out) {
     track_level();
     if (phase_ == Phase::Tapping) {
         out.push_back({pf::PointerEvent::Kind::Up, last_pos_});

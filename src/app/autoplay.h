@@ -51,6 +51,7 @@ private:
     void track_level();
     bool tap_button(std::vector<pf::PointerEvent>& out, int state);
     void play(std::vector<pf::PointerEvent>& out);
+    void poll_events(int64_t frame, std::vector<pf::PointerEvent>& out);
     // Combo levels: the path goes on past the other living combo enemies, nearest first.
     static void extend_combo_run(pf::World& w, std::vector<glm::vec3>& corners);
 
