@@ -68,7 +68,7 @@ def combo_enemy_template(final):
     for c in t["components"]:
         if c["type"] == "Enemy":
             c["type"] = kind
-            c["gunFireRate"] = 2.5
+            c["gunFireRate"] = 1.5
             c["gunMuzzleFlash"] = "Rifle"
             c["minMoneyOnDeath"], c["maxMoneyOnDeath"] = (6, 8) if final else (2, 4)
             if final:
@@ -79,7 +79,7 @@ def combo_enemy_template(final):
     hips = t["children"][0]["children"][0]
     arm = next(ch for ch in hips["children"] if ch["name"] == "Arm R")
     arm.setdefault("children", []).append(
-        mesh("Rifle Mesh", "box", "materials/hero_gun", position=[0, -0.55, 0.2], scale=[0.07, 0.12, 0.65]))
+        mesh("Rifle Mesh", "box", "materials/hero_gun", position=[0, -0.62, 0.06], scale=[0.07, 0.7, 0.12]))
     t["children"].append({"name": "Rifle", "position": [0.3, 1.57, 0.75], "components": [
         {"type": "ParticleSystem"}]})
     if final:

@@ -306,6 +306,22 @@ INSTANTIATE_TEST_SUITE_P(Combos, ComboLevelTest,
                              return std::string(info.param.name);
                          });
 
+// Content the check reports (a combo level without its final enemy) still plays: the kill that
+// would call the final enemy in calls nothing, and the last combo kill wins.
+TEST_F(GameManagerRulesTest, ComboLevelWithoutAFinalEnemyEndsWithItsLastKill) {
+    GameManager& gm = Play(level("COMBO", enemies(3, "ComboEnemy") + kExit));
+    EXPECT_EQ(gm.TotalEnemies(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        Find(("Level/Enemy " + std::to_string(i)).c_str())
+            ->get_component<ComboEnemy>()
+            ->TakeDamage({0, 0, -1}, Hittable::InstantKill);
+        EXPECT_EQ(gm.Finished, i == 3) << "after kill " << i;
+        engine->step();
+    }
+    EXPECT_TRUE(gm.LevelWon);
+    EXPECT_EQ(gm.MaxCombo, 3);
+}
+
 // ---- The exit with hostages --------------------------------------------------------------
 
 enum class Event { Kill, Rescue };
