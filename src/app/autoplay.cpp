@@ -55,7 +55,7 @@ const char* type_name(LevelType t) {
 // Whether the runner could stand here without touching a wall (a little room to spare).
 bool open_spot(glm::vec3 at) {
     at.y = kCastHeight;
-    return pf::Physics::OverlapSphere(at, kRunnerRadius + 0.03f, Autoplay::kObstacleMask,
+    return pf::Physics::overlap_sphere(at, kRunnerRadius + 0.03f, Autoplay::kObstacleMask,
                                       pf::physics::QueryTriggers::Ignore)
         .empty();
 }
@@ -238,10 +238,10 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
             // Point at the floor under the path (the runner casts its rays onto the floor).
             glm::vec3 spot = stroke_[stroke_next_++];
             if (auto hit =
-                    pf::Physics::Raycast(spot + glm::vec3(0, 0.5f, 0), {0, -1, 0}, 20.0f,
+                    pf::Physics::raycast(spot + glm::vec3(0, 0.5f, 0), {0, -1, 0}, 20.0f,
                                          hero->lineCheckLM, pf::physics::QueryTriggers::Ignore))
                 spot = hit->point;
-            glm::vec3 p = cam->WorldToScreenPoint(spot);
+            glm::vec3 p = cam->world_to_screen_point(spot);
             glm::vec2 px = glm::clamp(glm::vec2(p), glm::vec2(2), screen - glm::vec2(2));
             if (p.z <= 0) px = last_pos_;
             last_pos_ = px;
@@ -317,7 +317,7 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
     if (enemyGoal && !finalGoal && hero->useComboMechanics) extend_combo_run(w, corners);
     stroke_ = stroke_points(from, corners);
     stroke_next_ = 0;
-    const glm::vec3 p = cam->WorldToScreenPoint(from);
+    const glm::vec3 p = cam->world_to_screen_point(from);
     last_pos_ = glm::vec2(p);
     out.push_back({pf::PointerEvent::Kind::Down, last_pos_});
     phase_ = Phase::Drawing;

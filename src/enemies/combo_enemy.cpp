@@ -23,11 +23,11 @@ void ComboEnemy::Update() {
     pf::Object* target = _target.get();
     if (!target || !target->active_in_hierarchy() || _minigameInProgress || WaitForExecution)
         return;
-    if (auto* a = _anim.get()) a->Play("Aim");
+    if (auto* a = _anim.get()) a->play("Aim");
     enemies::face_horizontally(transform(), target->transform().position());
     if (enemies::tick_blanks(_shootTimer, gunFireRate, pf::Time::delta_time())) {
         ++_blanksFired;
-        if (auto* flash = gunMuzzleFlash.get()) flash->Play();
+        if (auto* flash = gunMuzzleFlash.get()) flash->play();
     }
 }
 

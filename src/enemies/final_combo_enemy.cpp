@@ -19,17 +19,17 @@ void FinalComboEnemy::Awake() {
 void FinalComboEnemy::Update() {
     pf::Component* runner = _player.get();
     if (!runner || !runner->object().active_in_hierarchy() || _minigameInProgress) return;
-    if (auto* a = _anim.get()) a->Play("Aim");
+    if (auto* a = _anim.get()) a->play("Aim");
     enemies::face_horizontally(transform(), runner->transform().position());
     if (enemies::tick_blanks(_shootTimer, gunFireRate, pf::Time::delta_time())) {
         ++_blanksFired;
-        if (auto* flash = gunMuzzleFlash.get()) flash->Play();
+        if (auto* flash = gunMuzzleFlash.get()) flash->play();
     }
 }
 
 void FinalComboEnemy::MoveToWaypoint() {
     if (_running) return;
-    StartRoutine(RunToWaypoint());
+    start_routine(RunToWaypoint());
 }
 
 pf::Routine FinalComboEnemy::RunToWaypoint() {
@@ -40,7 +40,7 @@ pf::Routine FinalComboEnemy::RunToWaypoint() {
         co_return;
     }
     _running = true;
-    if (auto* a = _anim.get()) a->Play("Run");
+    if (auto* a = _anim.get()) a->play("Run");
     pf::Transform& t = transform();
     const glm::vec3 to = waypoint->transform().position() - t.position();
     const float full = glm::length(to);

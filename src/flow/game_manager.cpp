@@ -62,8 +62,8 @@ pf::Object* child_of(pf::Object& o, int i) {
 // ---- Creation ----------------------------------------------------------------------------------
 
 void GameManager::Awake() {
-    MissionNum = PlayerPrefs::GetInt("CurrentMission", 0);
-    const int previousFailed = PlayerPrefs::GetInt("PreviousLevelFailed", 0);
+    MissionNum = PlayerPrefs::get_int("CurrentMission", 0);
+    const int previousFailed = PlayerPrefs::get_int("PreviousLevelFailed", 0);
     if (previousFailed != 1 && MissionNum == 0) {
         StateManager::SetState(State::LevelMap);
     } else {
@@ -74,15 +74,15 @@ void GameManager::Awake() {
             StateManager::SetState(State::PreGame);
             if (MissionNum != 0) LevelIsMission = true;
         }
-        PlayerPrefs::SetInt("CurrentMission", 0);
+        PlayerPrefs::set_int("CurrentMission", 0);
     }
-    PlayerPrefs::SetInt("PreviousLevelFailed", 0);
+    PlayerPrefs::set_int("PreviousLevelFailed", 0);
     // The analytics reporter is initialised by its own subsystem when present.
     pf::Time::set_target_frame_rate(300);
 
     instance = this;
     if (auto* cutout = transitionCutout.get()) _cutoutFullSize = cutout->size_delta.x;
-    StartRoutine(LevelStartTransition());
+    start_routine(LevelStartTransition());
 }
 
 // ---- First frame -------------------------------------------------------------------------------
@@ -167,7 +167,7 @@ void GameManager::SetTutorialState(bool isTutorial) {
 // ---- Start of play -----------------------------------------------------------------------------
 
 void GameManager::ShowStartScreen() {
-    StartRoutine(ShowStartScreenRoutine());
+    start_routine(ShowStartScreenRoutine());
 }
 
 pf::Routine GameManager::ShowStartScreenRoutine() {
@@ -260,12 +260,12 @@ void GameManager::FlashKillIcon() {
     icon->set_active(true);
     auto tweens = icon->get_components<pf::TweenScale>();
     if (tweens.size() > 0) {
-        tweens[0]->ResetToBeginning();
+        tweens[0]->reset_to_beginning();
         tweens[0]->set_enabled(true);
-        tweens[0]->PlayForward();
+        tweens[0]->play_forward();
     }
     if (tweens.size() > 1) {
-        tweens[1]->ResetToBeginning();
+        tweens[1]->reset_to_beginning();
         tweens[1]->set_enabled(false);
     }
 }
@@ -288,7 +288,7 @@ void GameManager::AddComboKill() {
     if (_comboCount > MaxCombo) {
         MaxCombo = _comboCount;
         if (auto* display = maxComboDisplay.get()) display->text = std::to_string(MaxCombo);
-        if (auto* transition = _comboScaleTransition.get()) transition->PlayIn();
+        if (auto* transition = _comboScaleTransition.get()) transition->play_in();
     }
 }
 
@@ -306,7 +306,7 @@ void GameManager::ToggleComboCounterBlink(bool active) {
             tweens.push_back(t);
     for (pf::TweenColor* t : tweens) {
         t->set_enabled(active);
-        if (!active) t->ResetToBeginning();
+        if (!active) t->reset_to_beginning();
     }
 }
 
@@ -395,7 +395,7 @@ void GameManager::AlertShootoutEnemies(float lowTreshold, float barBlinkSpeed) {
         flow::call_if_present(e, "Activate");
     for (pf::Component* s : flow::find_by_type(w, flow::PlannedType::ShootoutEnemySpawner))
         flow::call_if_present(s, "StartSpawning");
-    StartRoutine(ShootoutTimerRoutine(lowTreshold, barBlinkSpeed));
+    start_routine(ShootoutTimerRoutine(lowTreshold, barBlinkSpeed));
 }
 
 pf::Routine GameManager::ShootoutTimerRoutine(float lowTreshold, float barBlinkSpeed) {
@@ -414,7 +414,7 @@ pf::Routine GameManager::ShootoutTimerRoutine(float lowTreshold, float barBlinkS
             if (auto* bar = shootoutTimerDisplay.get()) bar->fill_amount = fill;
             if (!_lowTime && fill <= lowTreshold / 100.0f) {
                 _lowTime = true;
-                StartRoutine(LowTimeWarning(barBlinkSpeed));
+                start_routine(LowTimeWarning(barBlinkSpeed));
             }
         }
         co_await pf::NextFrame{};
@@ -424,7 +424,7 @@ pf::Routine GameManager::ShootoutTimerRoutine(float lowTreshold, float barBlinkS
 pf::Routine GameManager::LowTimeWarning(float barBlinkSpeed) {
     const glm::vec4 remembered =
         shootoutTimerDisplay.get() ? shootoutTimerDisplay->color : glm::vec4(1);
-    StartRoutine(BloodFrameFadeIn());
+    start_routine(BloodFrameFadeIn());
     float t = 0;
     for (;;) {
         if (Finished || ShootoutTimer <= 0) {
@@ -460,7 +460,7 @@ pf::Routine GameManager::BloodFrameFadeOut() {
 }
 
 void GameManager::StartBloodFadeOut() {
-    StartRoutine(BloodFrameFadeOut());
+    start_routine(BloodFrameFadeOut());
 }
 
 void GameManager::ReduceShootoutTimer(float amount) {
@@ -478,7 +478,7 @@ void GameManager::LevelComplete() {
     if (Finished) return;
     Finished = true;
     LevelWon = true;
-    StartRoutine(WinSequence());
+    start_routine(WinSequence());
 }
 
 pf::Routine GameManager::WinSequence() {
@@ -493,7 +493,7 @@ pf::Routine GameManager::WinSequence() {
 void GameManager::LevelFailed() {
     if (Finished) return;
     Finished = true;
-    StartRoutine(FailSequence());
+    start_routine(FailSequence());
 }
 
 pf::Routine GameManager::FailSequence() {
@@ -533,7 +533,7 @@ void GameManager::EndLevel(bool forceEnd) {
     // One level-end transition per scene: a second press must not count the level twice.
     if (_ending) return;
     _ending = true;
-    StartRoutine(LevelEndTransition(forceEnd));
+    start_routine(LevelEndTransition(forceEnd));
 }
 
 pf::Routine GameManager::LevelEndTransition(bool forceEnd) {
@@ -553,14 +553,14 @@ pf::Routine GameManager::LevelEndTransition(bool forceEnd) {
             else
                 LevelManager::AddLevel();
         } else if (!forceEnd) {
-            PlayerPrefs::SetInt("PreviousLevelFailed", 1);
+            PlayerPrefs::set_int("PreviousLevelFailed", 1);
         }
     } else if (StateManager::currentState != State::MissionSelect) {
-        PlayerPrefs::SetInt("CurrentMission", -1);
+        PlayerPrefs::set_int("CurrentMission", -1);
     }
     if (auto* unlocks = flow::find_first_by_type(object().world(), flow::PlannedType::ExecutionUnlockManager))
         flow::call_if_present(unlocks, "SaveValues");
-    if (!PlayerPrefs::Save())
+    if (!PlayerPrefs::save())
         pf::log_warning("the progress could not be saved at the end of the level");
     Restart();
 }
@@ -578,8 +578,8 @@ void GameManager::Restart() {
 
 void GameManager::LoadMissionsScene() {
     if (_ending) return;
-    PlayerPrefs::SetInt("CurrentMission", -1);
-    PlayerPrefs::SetInt("MissionTutorialShown", 1);
+    PlayerPrefs::set_int("CurrentMission", -1);
+    PlayerPrefs::set_int("MissionTutorialShown", 1);
     EndLevel(true);
 }
 
@@ -603,7 +603,7 @@ void hide_joystick(pf::Object& root) {
 
 void GameManager::ReturnToLevelMap() {
     if (_ending) return;
-    PlayerPrefs::SetInt("CurrentMission", 0);
+    PlayerPrefs::set_int("CurrentMission", 0);
     hide_joystick(object());
     EndLevel(true);
 }
@@ -626,13 +626,13 @@ void GameManager::DisableMissionButton() {
 }
 
 void GameManager::PlayMission() {
-    StartRoutine(PlayMissionRoutine());
+    start_routine(PlayMissionRoutine());
 }
 
 pf::Routine GameManager::PlayMissionRoutine() {
     co_await pf::WaitSeconds(0.1f);
     if (_ending) co_return;
-    PlayerPrefs::SetInt("CurrentMission", _chosenMission);
+    PlayerPrefs::set_int("CurrentMission", _chosenMission);
     hide_joystick(object());
     EndLevel(true);
 }
@@ -645,8 +645,8 @@ void GameManager::ToggleSettingsScreen(bool active) {
 }
 
 void GameManager::OnApplicationPause(bool paused) {
-    PlayerPrefs::SetInt("LoadingScreenShown", paused ? 0 : 1);
-    PlayerPrefs::Save();
+    PlayerPrefs::set_int("LoadingScreenShown", paused ? 0 : 1);
+    PlayerPrefs::save();
 }
 
 namespace {

@@ -124,7 +124,7 @@ void Player::WatchRunProgress() {
     if (_stallTime < kRunStallSeconds) return;
     // Held in place (pressed against a wall, a zero speed): end the run as a finished path does.
     _stallTime = 0;
-    StartRoutine(ReturnToPreviousPosition());
+    start_routine(ReturnToPreviousPosition());
 }
 
 bool Player::TouchesObstacle(glm::vec3 at) const {
@@ -132,7 +132,7 @@ bool Player::TouchesObstacle(glm::vec3 at) const {
     if (auto* capsule = dynamic_cast<const pf::CapsuleCollider*>(_col.get()))
         radius = capsule->radius;
     for (pf::Collider* c :
-         pf::Physics::OverlapSphere(at, radius + kObstacleMargin, pf::Physics::AllLayers,
+         pf::Physics::overlap_sphere(at, radius + kObstacleMargin, pf::Physics::AllLayers,
                                     pf::physics::QueryTriggers::Ignore)) {
         if (!c || c == _col.get()) continue;
         pf::Object& o = c->object();
@@ -153,7 +153,7 @@ void Player::TickDrawing() {
         for (pf::LineRenderer* lr : {_lr.get(), _startLr.get()}) {
             if (!lr) continue;
             lr->set_position_count(1);
-            lr->SetPosition(0, raised);
+            lr->set_position(0, raised);
         }
         _previousPos = pf::Input::pointer_position();
         pf::Time::set_time_scale(timeScaleDuringDraw);
@@ -167,10 +167,10 @@ void Player::TickDrawing() {
             if (pf::Camera* cam = pf::Camera::main()) {
                 // The world point 100 units in front of the camera under the pointer, and a ray
                 // from the camera's position towards it.
-                const glm::vec3 far = cam->ScreenToWorldPoint(glm::vec3(pointer, 100.0f));
+                const glm::vec3 far = cam->screen_to_world_point(glm::vec3(pointer, 100.0f));
                 const glm::vec3 origin = cam->transform().position();
                 const glm::vec3 dir = direction_to(origin, far);
-                auto hit = pf::Physics::Raycast(origin, dir, 100.0f, lineCheckLM,
+                auto hit = pf::Physics::raycast(origin, dir, 100.0f, lineCheckLM,
                                                 pf::physics::QueryTriggers::Ignore);
                 if (hit && glm::length2(dir) > 0) {
                     const glm::vec3 waypoint(hit->point.x, t.position().y, hit->point.z);
@@ -178,12 +178,12 @@ void Player::TickDrawing() {
                     const glm::vec3 raised = waypoint + glm::vec3(0, 0.01f, 0);
                     if (auto* lr = _lr.get()) {
                         lr->set_position_count(_wayIndex + 1);
-                        lr->SetPosition(_wayIndex, raised);
+                        lr->set_position(_wayIndex, raised);
                     }
                     if (_wayIndex == 1)
                         if (auto* start = _startLr.get()) {
                             start->set_position_count(2);
-                            start->SetPosition(1, raised);
+                            start->set_position(1, raised);
                         }
                     _previousPos = pointer;
                     ++_wayIndex;
@@ -218,7 +218,7 @@ void Player::TickRunning() {
             if (useComboMechanics && GameManager::instance)
                 GameManager::instance->ResetComboCounter();
             if (!LockReturn) {
-                StartRoutine(ReturnToPreviousPosition());
+                start_routine(ReturnToPreviousPosition());
                 return;
             }
             // Locked: keep running straight on in the last direction.
@@ -236,7 +236,7 @@ void Player::TickRunning() {
     if (_isShooting) return;
 
     // Enemy search: the first enemy in reach that may be attacked.
-    for (pf::Collider* c : pf::Physics::OverlapSphere(t.position(), attackRadius, enemyLM,
+    for (pf::Collider* c : pf::Physics::overlap_sphere(t.position(), attackRadius, enemyLM,
                                                       pf::physics::QueryTriggers::Ignore)) {
         if (!c || c->isTrigger) continue;
         pf::Object& o = c->object();
@@ -248,14 +248,14 @@ void Player::TickRunning() {
         if (!enemy->ExecutionPrefab || (useComboMechanics && combo))
             StartBurst(enemy);
         else
-            StartRoutine(HandleExecution(pf::Ref<Enemy>(enemy)));
+            start_routine(HandleExecution(pf::Ref<Enemy>(enemy)));
         return;
     }
 }
 
 void Player::StartBurst(Enemy* enemy) {
     if (!enemy) return;
-    StartRoutine(BurstRoutine(pf::Ref<Enemy>(enemy)));
+    start_routine(BurstRoutine(pf::Ref<Enemy>(enemy)));
 }
 
 pf::Routine Player::BurstRoutine(pf::Ref<Enemy> enemy) {
@@ -328,7 +328,7 @@ void Player::Shoot(glm::vec3 targetPos) {
     if (SFXManager::instance) SFXManager::instance->PlayShotSFX(WeaponType::SHOTGUN);
     glm::vec3 muzzle = transform().position() + glm::vec3(0, 1, 0);
     if (auto* flash = gunMuzzleFlash.get()) {
-        flash->Play();
+        flash->play();
         muzzle = flash->transform().position();
     }
     const glm::vec3 dir = direction_to(muzzle, targetPos);
@@ -409,7 +409,7 @@ pf::Routine Player::StumbleAndReset() {
     SetAnimFloat("Speed Z", 0);
     if (auto* rb = _rb.get()) rb->set_kinematic(false);
     IsMoving = false;
-    StartRoutine(ReturnToPreviousPosition());
+    start_routine(ReturnToPreviousPosition());
 }
 
 pf::Routine Player::HandleExecution(pf::Ref<Enemy> enemy) {
@@ -453,7 +453,7 @@ pf::Routine Player::HandleExecution(pf::Ref<Enemy> enemy) {
 }
 
 void Player::Execute(Enemy* enemy) {
-    if (enemy) StartRoutine(HandleExecution(pf::Ref<Enemy>(enemy)));
+    if (enemy) start_routine(HandleExecution(pf::Ref<Enemy>(enemy)));
 }
 
 void Player::StartSpecialExecution(pf::Transform*) {
@@ -464,7 +464,7 @@ void Player::OnCollisionEnter(const pf::Collision& collision) {
     if (IsBusy || _finished || !collision.gameObject) return;
     pf::Object* o = collision.gameObject;
     if (o->get_component<Obstacle>() || o->get_component_in_parent<Obstacle>())
-        StartRoutine(StumbleAndReset());
+        start_routine(StumbleAndReset());
 }
 
 void Player::OnTriggerEnter(pf::Collider& other) {
@@ -501,11 +501,11 @@ void Player::PlayShootoutAnimation(std::string animationName) {
     if (auto* c = _col.get()) c->set_enabled(false);
     if (auto* a = _anim.get()) {
         a->set_apply_root_motion(true);
-        a->Play(animationName);
+        a->play(animationName);
     }
     if (auto* m = get_component<PositionUIMarker>()) m->set_enabled(false);
     ToggleShootout(true);
-    StartRoutine(KinematicNextFrame());
+    start_routine(KinematicNextFrame());
 }
 
 pf::Routine Player::KinematicNextFrame() {
@@ -546,11 +546,11 @@ void Player::StartFreeze() {
 
 void Player::EndFreeze(bool success) {
     pf::Time::set_time_scale(1);
-    if (!success) StartRoutine(StumbleAndReset());
+    if (!success) start_routine(StumbleAndReset());
 }
 
 void Player::PlayCollectFX() {
-    if (auto* fx = collectFX.get()) fx->Play();
+    if (auto* fx = collectFX.get()) fx->play();
 }
 
 void Player::DeathZoneTriggered() {
@@ -613,7 +613,7 @@ void Player::BreakGlass() {
     if (auto* exit = object().world().find_object_of_type<EndTrigger>(true))
         for (pf::fx::FracturePiece* piece :
              object().world().find_objects_of_type<pf::fx::FracturePiece>(true))
-            if (piece->object().transform().is_child_of(&exit->transform())) piece->Damage(2000);
+            if (piece->object().transform().is_child_of(&exit->transform())) piece->damage(2000);
 }
 
 void Player::Die(glm::vec3 dir) {
@@ -642,16 +642,16 @@ void Player::SetLinesShown(bool shown) {
 }
 
 void Player::SetAnimFloat(const char* name, float value) {
-    if (auto* a = _anim.get()) a->SetFloat(name, value);
+    if (auto* a = _anim.get()) a->set_float(name, value);
 }
 
 void Player::PlayAnim(const char* state, int layer, bool fromStart) {
     auto* a = _anim.get();
     if (!a) return;
     if (fromStart)
-        a->PlayFromStart(state, layer);
+        a->play_from_start(state, layer);
     else
-        a->Play(state, layer);
+        a->play(state, layer);
 }
 
 void Player::ToggleMoveCamera(bool isMoving, bool returnToInitialPos) {
@@ -663,7 +663,7 @@ void PlayerRagdoll::Init(glm::vec3 dir) {
     for (auto* part : object().get_components_in_children<RagdollPart>(true))
         part->breakableDamage = destructibleDamage;
     if (auto* limb = forcePoint.get()) {
-        limb->AddForce(dir * force, pf::physics::ForceMode::VelocityChange);
+        limb->add_force(dir * force, pf::physics::ForceMode::VelocityChange);
         if (auto* cc = camera()) {
             cc->ToggleMoveCamera(false, false);
             cc->set_target(&limb->object());

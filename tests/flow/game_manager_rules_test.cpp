@@ -163,7 +163,7 @@ protected:
                          << " is built now; these rules should be checked with it instead";
         EngineTest::SetUp();
         PlayerPrefs::use(nullptr);
-        PlayerPrefs::DeleteAll();
+        PlayerPrefs::delete_all();
         pf::Time::set_time_scale(1);
         pf::clear_asset_cache();
         files["build.json"] = R"({"scenes": ["scenes/main.json"]})";
@@ -193,7 +193,7 @@ protected:
     GameManager& Play(const std::string& content, bool mission = false) {
         files["levels/under_test.json"] = content;
         pf::clear_asset_cache();  // a test may load different content under the same name
-        if (mission) PlayerPrefs::SetInt("CurrentMission", 1);
+        if (mission) PlayerPrefs::set_int("CurrentMission", 1);
         EXPECT_TRUE(engine->scenes().load_now(0));
         engine->run_frames(2);
         GameManager* gm = GameManager::instance;

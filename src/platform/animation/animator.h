@@ -41,17 +41,17 @@ public:
     const anim::Controller* current_controller() const { return state_.controller().get(); }
 
     // Parameters (a missing name warns once and is ignored).
-    void SetFloat(const std::string& name, float value);
-    void SetBool(const std::string& name, bool value);
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name);
-    float GetFloat(const std::string& name) const { return state_.get_float(name); }
-    bool GetBool(const std::string& name) const { return state_.get_bool(name); }
+    void set_float(const std::string& name, float value);
+    void set_bool(const std::string& name, bool value);
+    void set_trigger(const std::string& name);
+    void reset_trigger(const std::string& name);
+    float get_float(const std::string& name) const { return state_.get_float(name); }
+    bool get_bool(const std::string& name) const { return state_.get_bool(name); }
 
     // Plays a state (layer -1: the first layer that has it); nothing changes when it already
     // plays there. PlayFromStart starts it again at `normalized_time` (fraction of its clip).
-    bool Play(const std::string& state, int layer = -1);
-    bool PlayFromStart(const std::string& state, int layer = -1, float normalized_time = 0.0f);
+    bool play(const std::string& state, int layer = -1);
+    bool play_from_start(const std::string& state, int layer = -1, float normalized_time = 0.0f);
 
     void set_speed(float s) { speed = s; }
     void set_apply_root_motion(bool on) { apply_root_motion = on; }

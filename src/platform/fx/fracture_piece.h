@@ -23,13 +23,13 @@ public:
 
     // Takes `amount` off the health; at zero or below the piece breaks. Ignored once broken,
     // for amounts that are not positive, and while the piece's object is inactive.
-    void Damage(float amount);
+    void damage(float amount);
     // A push at a world point: applied at once to a broken piece; an intact piece keeps it
     // until the end of this frame, so damage that breaks it in the same frame launches it.
-    void Push(glm::vec3 force, glm::vec3 point,
+    void push(glm::vec3 force, glm::vec3 point,
               physics::ForceMode mode = physics::ForceMode::Impulse);
     // Frees the piece at once (health to zero).
-    void Break();
+    void break_piece();
     bool broken() const { return broken_; }
     FracturePane* pane() const { return pane_.get(); }
 

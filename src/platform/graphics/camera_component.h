@@ -28,13 +28,13 @@ public:
     const render::Camera& view();
     render::Camera& raw() { return camera_; }
 
-    glm::vec3 WorldToScreenPoint(glm::vec3 world);
-    render::Ray ScreenPointToRay(glm::vec2 pixels);
-    glm::vec3 ScreenToWorldPoint(glm::vec3 pixels_and_distance);
+    glm::vec3 world_to_screen_point(glm::vec3 world);
+    render::Ray screen_point_to_ray(glm::vec2 pixels);
+    glm::vec3 screen_to_world_point(glm::vec3 pixels_and_distance);
     // Replaces the projection (e.g. a scaled one for wide screens) until reset.
-    void SetProjection(const glm::mat4& projection) { camera_.set_projection(projection); }
-    void ResetProjectionMatrix() { camera_.reset_projection(); }
-    glm::mat4 projectionMatrix() { return view().projection(); }
+    void set_projection(const glm::mat4& projection) { camera_.set_projection(projection); }
+    void reset_projection_matrix() { camera_.reset_projection(); }
+    glm::mat4 projection_matrix() { return view().projection(); }
 
 private:
     render::Camera camera_;

@@ -12,10 +12,10 @@ public:
     glm::vec4 color{1};
     bool useWorldSpace = true;
 
-    int positionCount() const { return line_.position_count(); }
+    int position_count() const { return line_.position_count(); }
     void set_position_count(int n) { line_.set_position_count(n); }
-    void SetPosition(int index, glm::vec3 p) { line_.set_position(index, p); }
-    glm::vec3 GetPosition(int index) const { return line_.get_position(index); }
+    void set_position(int index, glm::vec3 p) { line_.set_position(index, p); }
+    glm::vec3 get_position(int index) const { return line_.get_position(index); }
     // The renderer's line for this frame (width, colour, pose applied).
     const render::LineRenderer& line();
 

@@ -13,12 +13,12 @@ public:
     render::ParticleSettings settings;  // authored by field
     bool playOnAwake = false;
 
-    void Play();
-    void Stop(bool clear = false);
-    bool isPlaying() const { return effect_.is_playing(); }
-    bool isAlive() const { return effect_.is_alive(); }
-    void Emit(int count) { effect_.emit(count); }
-    int particleCount() const { return int(effect_.particles().size()); }
+    void play();
+    void stop(bool clear = false);
+    bool is_playing() const { return effect_.is_playing(); }
+    bool is_alive() const { return effect_.is_alive(); }
+    void emit(int count) { effect_.emit(count); }
+    int particle_count() const { return int(effect_.particles().size()); }
     void set_start_color(glm::vec4 c) { settings.start_color = c; }
 
     void Awake() override;

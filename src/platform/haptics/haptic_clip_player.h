@@ -12,8 +12,8 @@ class HapticClipPlayer : public Component {
 public:
     AssetRef<haptics::HapticClip> clip;  // authored as "clip"
     // Starts the clip, replacing whatever vibrates; nothing without a clip.
-    void Play();
-    void Stop();
+    void play();
+    void stop();
 };
 
 }  // namespace pf

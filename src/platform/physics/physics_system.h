@@ -57,21 +57,21 @@ class Physics {
 public:
     static constexpr uint32_t DefaultRaycastLayers = physics::kDefaultQueryMask;
     static constexpr uint32_t AllLayers = physics::kAllLayers;
-    static std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction,
+    static std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction,
                                              float max_distance = physics::kInfinity,
                                              uint32_t layer_mask = DefaultRaycastLayers,
                                              physics::QueryTriggers triggers = physics::QueryTriggers::UseGlobal);
-    static std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction,
+    static std::vector<RaycastHit> raycast_all(glm::vec3 origin, glm::vec3 direction,
                                               float max_distance = physics::kInfinity,
                                               uint32_t layer_mask = DefaultRaycastLayers,
                                               physics::QueryTriggers triggers = physics::QueryTriggers::UseGlobal);
-    static std::vector<Collider*> OverlapSphere(glm::vec3 centre, float radius, uint32_t layer_mask = AllLayers,
+    static std::vector<Collider*> overlap_sphere(glm::vec3 centre, float radius, uint32_t layer_mask = AllLayers,
                                                 physics::QueryTriggers triggers = physics::QueryTriggers::UseGlobal);
     // Writes at most `capacity` hits, nearest first; returns the count.
-    static int SphereCastNonAlloc(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit* hits,
+    static int sphere_cast_non_alloc(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit* hits,
                                   int capacity, float max_distance = physics::kInfinity,
                                   uint32_t layer_mask = DefaultRaycastLayers);
-    static int CapsuleCastNonAlloc(glm::vec3 p1, glm::vec3 p2, float radius, glm::vec3 direction,
+    static int capsule_cast_non_alloc(glm::vec3 p1, glm::vec3 p2, float radius, glm::vec3 direction,
                                    RaycastHit* hits, int capacity, float max_distance = physics::kInfinity,
                                    uint32_t layer_mask = DefaultRaycastLayers);
     static glm::vec3 gravity();

@@ -16,17 +16,17 @@ public:
     static void use(KeyValueStore* store);
     static KeyValueStore& active();
 
-    static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
-    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
-    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static std::int32_t get_int(std::string_view key, std::int32_t defaultValue = 0);
+    static float get_float(std::string_view key, float defaultValue = 0.0f);
+    static std::string get_string(std::string_view key, std::string_view defaultValue = {});
     // Setters return false (with a logged error) when the store refuses the value.
-    static bool SetInt(std::string_view key, std::int32_t value);
-    static bool SetFloat(std::string_view key, float value);
-    static bool SetString(std::string_view key, std::string_view value);
-    static bool HasKey(std::string_view key);
-    static void DeleteKey(std::string_view key);
-    static void DeleteAll();
-    static bool Save();
+    static bool set_int(std::string_view key, std::int32_t value);
+    static bool set_float(std::string_view key, float value);
+    static bool set_string(std::string_view key, std::string_view value);
+    static bool has_key(std::string_view key);
+    static void delete_key(std::string_view key);
+    static void delete_all();
+    static bool save();
 };
 
 }  // namespace pf

@@ -26,8 +26,8 @@ public:
     std::vector<ui::UiBinding> on_out_finished;
 
     // Starts a phase from its beginning (after its delay), replacing one in progress.
-    void PlayIn();
-    void PlayOut();
+    void play_in();
+    void play_out();
     bool is_playing() const { return transition_.is_playing(); }
     tween::ScaleTransition::Phase phase() const { return transition_.phase(); }
 

@@ -32,12 +32,12 @@ public:
     std::vector<ui::UiBinding> on_finished;
 
     // Back to the start (the value is written at once); the delay runs again.
-    void ResetToBeginning();
+    void reset_to_beginning();
     // Switches the tween on and plays towards `to` (PlayReverse: towards `from`) from where
     // it stands. Switching a finished once tween on by its enabled switch plays it again from
     // the beginning.
-    void PlayForward();
-    void PlayReverse();
+    void play_forward();
+    void play_reverse();
     bool finished() const { return clock_.finished(); }
     float progress() const { return clock_.progress(); }  // linear 0..1
 

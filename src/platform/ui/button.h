@@ -17,7 +17,7 @@ public:
     std::vector<std::function<void()>> listeners;  // added by code
 
     // What a click does (also callable by tests and the autoplayer).
-    void Click();
+    void click();
 };
 
 }  // namespace pf::ui
