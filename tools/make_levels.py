@@ -58,6 +58,49 @@ PARTS = {
 }
 
 
+def combo_enemy_template(final):
+    # The combo enemies wear the plain enemy's body (data/templates/enemies/enemy.json) with a
+    # rifle in the hands, a muzzle flash for their blanks and the aiming animation; the final
+    # one also has a checkpoint ring shown where its run ends.
+    with open(os.path.join(ROOT, "templates", "enemies", "enemy.json")) as f:
+        t = json.load(f)
+    kind = "FinalComboEnemy" if final else "ComboEnemy"
+    t["name"] = "Final Combo Enemy" if final else "Combo Enemy"
+    for c in t["components"]:
+        if c["type"] == "Enemy":
+            c["type"] = kind
+            c["gunFireRate"] = 1.5
+            c["gunMuzzleFlash"] = "Rifle"
+            c["minMoneyOnDeath"], c["maxMoneyOnDeath"] = (6, 8) if final else (2, 4)
+            if final:
+                c.update({"movementSpeed": 4.5, "waypointTreshold": 0.25,
+                          "checkpointFX": "Checkpoint"})
+        elif c["type"] == "Animator":
+            c["controller"] = "animation/combo_enemy_controller"
+    hips = t["children"][0]["children"][0]
+    arm = next(ch for ch in hips["children"] if ch["name"] == "Arm R")
+    arm.setdefault("children", []).append(
+        mesh("Rifle Mesh", "box", "materials/hero_gun", position=[0, -0.62, 0.06], scale=[0.07, 0.7, 0.12]))
+    t["children"].append({"name": "Rifle", "position": [0.3, 1.57, 0.75], "components": [
+        {"type": "ParticleSystem"}]})
+    if final:
+        t["children"].append(dict(mesh("Checkpoint", "cylinder", "materials/sample_orange",
+                                       position=[0, 0.02, 0], scale=[1.4, 0.02, 1.4]), active=False))
+    return t
+
+
+def combo_enemy(name, x, z, yaw=180):
+    return {"template": "levels/parts/combo_enemy", "name": name, "position": [x, 0, z],
+            "rotation": [0, yaw, 0]}
+
+
+def final_combo_enemy(x, z, point_x, point_z):
+    # Hidden at the start; called in by the last combo kill, it runs from (x, z) to its point.
+    return [{"name": "Final Point", "position": [point_x, 0, point_z]},
+            {"template": "levels/parts/final_combo_enemy", "name": "Final Enemy", "position": [x, 0, z],
+             "rotation": [0, 180, 0], "set": {"FinalComboEnemy": {"waypoint": "Final Point"}}}]
+
+
 def enemy(name, x, z, hp=1, yaw=180):
     # The enemy templates stand on their feet (origin at the ground); tougher ones carry a
     # health bar.
@@ -106,8 +149,19 @@ def level(name, objects, width=12, length=26, wide=False, fixed=False, ltype="EX
         settings["MoveCameraOnXAxis"] = True
     if fixed:
         settings["FixedDrawPosition"] = True
+    hero = {"name": "Hero", "template": "levels/parts/hero"}
+    if ltype == "COMBO":
+        # Combo levels: rifle animations, bursts at the combo enemies and the combo counter.
+        hero["set"] = {"Player": {"useComboMechanics": True}}
+        # After the last combo kill the runner runs straight on: walls round the floor stop a
+        # run that misses the final enemy.
+        half = width / 2 - 0.3
+        objects = objects + [wall("Back Wall", 0, length - 4.3, width, 0.6),
+                             wall("Front Wall", 0, -3.7, width, 0.6),
+                             wall("Left Wall", -half, length / 2 - 4, 0.6, length),
+                             wall("Right Wall", half, length / 2 - 4, 0.6, length)]
     return {"name": name, "components": [settings],
-            "children": [ground(width, length), {"name": "Hero", "template": "levels/parts/hero"}] + objects}
+            "children": [ground(width, length), hero] + objects}
 
 
 LEVELS = {
@@ -137,11 +191,26 @@ LEVELS = {
     "level_8": level("Level 8", [wall("Wall A", 1.5, 4, 4, 0.6), pillar("Pillar", -2, 9),
                                  enemy("Enemy A", -1.5, 6, hp=2), enemy("Enemy B", 2.5, 9, hp=2),
                                  enemy("Enemy C", 0, 13, hp=3), draw_point("Draw Point", 0, 10, ["Enemy B"]),
-                                 finish(17)], length=28),
+                                 finish(14.5)], length=28),
+    # Combo levels: one path through every combo enemy keeps the combo going; the last kill
+    # calls in the final combo enemy, whose death ends the level.
+    "combo_1": level("Combo 1", [combo_enemy("Enemy A", -1.5, 6), combo_enemy("Enemy B", 1.5, 9),
+                                 combo_enemy("Enemy C", -1, 12)] + final_combo_enemy(4.5, 18, 0, 15),
+                     length=24, ltype="COMBO"),
+    "combo_2": level("Combo 2", [pillar("Pillar", 0, 5), combo_enemy("Enemy A", -2.5, 7),
+                                 combo_enemy("Enemy B", 2.5, 8), combo_enemy("Enemy C", 0, 11),
+                                 combo_enemy("Enemy D", -2, 14)] + final_combo_enemy(-4.5, 19, 1, 16),
+                     length=26, ltype="COMBO"),
+    "combo_3": level("Combo 3", [wall("Wall", 1.5, 5, 4, 0.6), combo_enemy("Enemy A", -2, 8),
+                                 combo_enemy("Enemy B", 2.5, 10), combo_enemy("Enemy C", -1, 13),
+                                 combo_enemy("Enemy D", 2, 15), combo_enemy("Enemy E", -2.5, 17)] +
+                     final_combo_enemy(4.5, 21, -0.5, 15), length=30, ltype="COMBO"),
 }
 
 
 def main():
+    PARTS["parts/combo_enemy"] = combo_enemy_template(final=False)
+    PARTS["parts/final_combo_enemy"] = combo_enemy_template(final=True)
     for rel, obj in PARTS.items():
         write(os.path.join("levels", rel + ".json"), obj)
     for name, obj in LEVELS.items():
@@ -149,7 +218,10 @@ def main():
     write("catalogue/level_data.json", {
         "$type": "LevelData",
         "tutorialLevels": ["levels/tutorial_1", "levels/tutorial_2"],
-        "levels": ["levels/level_%d" % i for i in range(1, 9)],
+        # The combo levels come in among the others, once the basics have been played.
+        "levels": ["levels/level_%d" % i for i in range(1, 4)] + ["levels/combo_1"] +
+                  ["levels/level_%d" % i for i in range(4, 7)] + ["levels/combo_2"] +
+                  ["levels/level_%d" % i for i in range(7, 9)] + ["levels/combo_3"],
         "missionSelectLevel": "levels/mission_select",
         "missionLevels": [],
         "HideMissionsUntilLevel": 5,

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "enemies/combo_enemy.h"
 #include "enemies/enemy.h"
+#include "enemies/final_combo_enemy.h"
 #include "flow/game_manager.h"
 #include "framework/currency_manager.h"
 #include "framework/level_manager.h"
@@ -266,15 +268,25 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
     }
     if (++settle_ < kSettleFrames) return;
 
+    // A combo level's final enemy is called in: watch it run to its point first.
+    for (FinalComboEnemy* f : w.find_objects_of_type<FinalComboEnemy>())
+        if (f->Running()) {
+            settle_ = 0;
+            return;
+        }
+
     // Where to: the nearest living enemy, else the open exit.
     const glm::vec3 from = hero->transform().position();
     glm::vec3 goal(0);
     float best = 1e30f;
-    bool enemyGoal = false, have = false;
+    bool enemyGoal = false, have = false, finalGoal = false;
     for (Enemy* e : w.find_objects_of_type<Enemy>()) {
         if (e->IsDead || e->DisableExecution) continue;
         const float d = glm::distance(from, e->transform().position());
-        if (d < best) best = d, goal = e->transform().position(), have = enemyGoal = true;
+        if (d < best) {
+            best = d, goal = e->transform().position(), have = enemyGoal = true;
+            finalGoal = dynamic_cast<FinalComboEnemy*>(e) != nullptr;
+        }
     }
     if (!have)
         for (EndTrigger* t : w.find_objects_of_type<EndTrigger>(true)) {
@@ -293,7 +305,9 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
     last_start_ = from;
     std::vector<glm::vec3> corners =
         plan_path(from, goal, attempts_++ + same_start_, hero->waypointDistanceTreshold);
-    if (enemyGoal) {
+    if (finalGoal) {
+        // The last phase of a combo level searches only 1 m round the runner: run right up.
+    } else if (enemyGoal) {
         // Stop short of the enemy itself: the burst starts well before.
         glm::vec3& last = corners.back();
         const glm::vec3 prev = corners.size() > 1 ? corners[corners.size() - 2] : from;
@@ -307,6 +321,7 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
         d.y = 0;
         if (glm::length(d) > 1e-3f) corners.back() += glm::normalize(d) * 1.0f;
     }
+    if (enemyGoal && !finalGoal && hero->useComboMechanics) extend_combo_run(w, corners);
     stroke_ = stroke_points(from, corners);
     stroke_next_ = 0;
     const glm::vec3 p = cam->world_to_screen_point(from);
@@ -316,7 +331,49 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
     settle_ = 0;
 }
 
-void Autoplay::poll(int64_t, std::vector<pf::PointerEvent>& out) {
+void Autoplay::extend_combo_run(pf::World& w, std::vector<glm::vec3>& corners) {
+    // One run past every living combo enemy keeps the combo going: from the end of the path
+    // to the nearest enemy, on to the next nearest, each leg stopping short of its enemy.
+    std::vector<glm::vec3> left;
+    for (ComboEnemy* e : w.find_objects_of_type<ComboEnemy>())
+        if (!e->IsDead && !e->DisableExecution) left.push_back(e->transform().position());
+    glm::vec3 at = corners.back();
+    // The first leg's enemy is the nearest one to the hero, which the path already reaches.
+    auto nearest = [&](glm::vec3 p) {
+        size_t best = 0;
+        for (size_t i = 1; i < left.size(); ++i)
+            if (glm::distance(p, left[i]) < glm::distance(p, left[best])) best = i;
+        return best;
+    };
+    if (left.empty()) return;
+    left.erase(left.begin() + std::ptrdiff_t(nearest(at)));
+    while (!left.empty()) {
+        const size_t i = nearest(at);
+        glm::vec3 goal = left[i];
+        left.erase(left.begin() + std::ptrdiff_t(i));
+        std::vector<glm::vec3> leg = plan_path(at, goal, 0);
+        glm::vec3& last = leg.back();
+        const glm::vec3 prev = leg.size() > 1 ? leg[leg.size() - 2] : at;
+        glm::vec3 d = last - prev;
+        d.y = 0;
+        const float l = glm::length(d);
+        if (l > 1.5f) last -= d / l * 1.2f;
+        corners.insert(corners.end(), leg.begin(), leg.end());
+        at = corners.back();
+    }
+}
+
+void Autoplay::poll(int64_t frame, std::vector<pf::PointerEvent>& out) {
+    const size_t first = out.size();
+    poll_events(frame, out);
+    // Positions at the precision a recording keeps (thousandths of a pixel), so that the
+    // replay of a run feeds exactly the pointer this run fed.
+    for (size_t i = first; i < out.size(); ++i)
+        out[i].position =
+            glm::vec2(glm::dvec2(glm::round(glm::dvec2(out[i].position) * 1000.0)) / 1000.0);
+}
+
+void Autoplay::poll_events(int64_t, std::vector<pf::PointerEvent>& out) {
     track_level();
     if (phase_ == Phase::Tapping) {
         out.push_back({pf::PointerEvent::Kind::Up, last_pos_});

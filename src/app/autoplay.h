@@ -17,7 +17,8 @@
 
 namespace pf {
 class Engine;
-}
+class World;
+}  // namespace pf
 
 struct AutoplayLevelResult {
     int level = 0;     // the overall level number shown to the player
@@ -51,6 +52,9 @@ private:
     void track_level();
     bool tap_button(std::vector<pf::PointerEvent>& out, int state);
     void play(std::vector<pf::PointerEvent>& out);
+    void poll_events(int64_t frame, std::vector<pf::PointerEvent>& out);
+    // Combo levels: the path goes on past the other living combo enemies, nearest first.
+    static void extend_combo_run(pf::World& w, std::vector<glm::vec3>& corners);
 
     pf::Engine& engine_;
     Phase phase_ = Phase::Idle;

@@ -1,11 +1,14 @@
 // Authoring rules of enemies that --validate enforces: the templates and parts an enemy cannot
-// do without (its ragdoll, its blood effect, its sunglasses), and money and ragdoll force ranges
-// that are ranges.
+// do without (its ragdoll, its blood effect, its sunglasses), money and ragdoll force ranges
+// that are ranges, the point a final combo enemy runs to, and the final combo enemy a combo
+// level ends with.
 #include <cstdio>
 #include <string>
 
 #include "enemies/enemy.h"
 #include "enemies/enemy_ragdoll.h"
+#include "enemies/final_combo_enemy.h"
+#include "flow/level_settings.h"
 #include "platform/content/validate.h"
 #include "platform/core/object.h"
 
@@ -25,7 +28,8 @@ const bool registered = [] {
         if (p.empty()) p = "/";
         const std::string who = "the enemy \"" + o.transform().path() + "\"";
         if (!e->ragdollPrefab) ctx.error_at(p, who + " needs its ragdollPrefab template");
-        if (!e->fixedBloodParticles) ctx.error_at(p, who + " needs its fixedBloodParticles template");
+        if (!e->fixedBloodParticles)
+            ctx.error_at(p, who + " needs its fixedBloodParticles template");
         if (!e->sunglasses) ctx.error_at(p, who + " needs its sunglasses object");
         if (e->minMoneyOnDeath > e->maxMoneyOnDeath)
             ctx.error_at(p, who + " drops from minMoneyOnDeath " +
@@ -41,6 +45,26 @@ const bool registered = [] {
                      "the ragdoll \"" + o.transform().path() + "\" is launched from minForce " +
                          number_text(r->minForce) + " to maxForce " + number_text(r->maxForce) +
                          " (expected the minimum not above the maximum)");
+    });
+    // A combo level is won by killing its final combo enemy: without one it cannot end. The
+    // point a final combo enemy runs to is in the level, so it is checked there.
+    pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
+        auto* settings = o.get_component<LevelSettings>();
+        if (!settings) return;
+        auto path_of = [&](pf::Object& at) {
+            std::string p = ctx.path_of(&at);
+            return p.empty() ? std::string("/") : p;
+        };
+        const auto finals = o.get_components_in_children<FinalComboEnemy>(true);
+        for (FinalComboEnemy* f : finals)
+            if (!f->waypoint)
+                ctx.error_at(path_of(f->object()), "the final combo enemy \"" +
+                                                       f->object().transform().path() +
+                                                       "\" needs its waypoint object");
+        if (settings->LevelType != ::LevelType::COMBO || !finals.empty()) return;
+        const std::string p = path_of(o);
+        ctx.error_at(p, "the COMBO level \"" + o.transform().path() +
+                            "\" (LevelSettings LevelType COMBO) has no FinalComboEnemy to end it");
     });
     return true;
 }();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/final_combo_link.h"
 #include "flow/kill_listener.h"
 #include "flow/level_camera.h"
 #include "flow/level_end_listener.h"
@@ -93,7 +94,8 @@ void GameManager::Start() {
         if (auto* settings = w.find_object_of_type<LevelSettings>())
             LevelType = settings->LevelType;
         if (LevelType == ::LevelType::COMBO) {
-            _finalComboEnemy.reset(flow::find_first_by_type(w, flow::PlannedType::FinalComboEnemy));
+            FinalComboLink* finalEnemy = w.find_object_of_type<FinalComboLink>();
+            _finalComboEnemy.reset(finalEnemy ? &finalEnemy->FinalEnemyBehaviour() : nullptr);
             _collectibleItems.clear();
             for (pf::Component* c : flow::find_by_type(w, flow::PlannedType::CollectibleItem)) {
                 _collectibleItems.emplace_back(&c->object());
@@ -274,7 +276,7 @@ void GameManager::ActivateFinalComboEnemy() {
     if (RunnerLink* runner = as_runner(_player.get())) runner->PrepareForFinalCombo();
     if (auto* finalEnemy = _finalComboEnemy.get()) {
         finalEnemy->object().set_active(true);
-        flow::call_if_present(finalEnemy, "MoveToWaypoint");
+        if (auto* link = dynamic_cast<FinalComboLink*>(finalEnemy)) link->MoveToWaypoint();
     }
     if (EnemiesKilled == MaxCombo) {
         ToggleComboCounterBlink(true);

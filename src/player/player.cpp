@@ -5,6 +5,7 @@
 #include <glm/gtx/norm.hpp>
 
 #include "camera/camera_controller.h"
+#include "enemies/combo_enemy.h"
 #include "enemies/enemy.h"
 #include "enemies/ragdoll_part.h"
 #include "flow/game_manager.h"
@@ -243,7 +244,7 @@ void Player::TickRunning() {
         if (!enemy) enemy = o.get_component_in_parent<Enemy>();
         if (!enemy || enemy->IsDead || enemy->DisableExecution) continue;
         if (flow::component_of_type(enemy->object(), flow::PlannedType::ShootoutEnemy)) continue;
-        const bool combo = flow::component_of_type(enemy->object(), flow::PlannedType::ComboEnemy) != nullptr;
+        const bool combo = enemy->object().get_component<ComboEnemy>() != nullptr;
         if (!enemy->ExecutionPrefab || (useComboMechanics && combo))
             StartBurst(enemy);
         else
@@ -286,7 +287,7 @@ pf::Routine Player::BurstRoutine(pf::Ref<Enemy> enemy) {
     // A dead enemy counts as gone: its object is replaced by the ragdoll at the end of the frame.
     const bool targetGone = !enemy.get() || enemy->IsDead;
     if (targetGone) {
-        if (!flow::find_first_by_type(object().world(), flow::PlannedType::ComboEnemy)) {
+        if (!object().world().find_object_of_type<ComboEnemy>()) {
             pf::Time::set_time_scale(1);
             StopMoving(true, true, false);
         }

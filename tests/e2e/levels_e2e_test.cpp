@@ -104,6 +104,25 @@ TEST_F(LevelsE2E, AutoplayWinsThreeLevelsAndItsReplayRepeats) {
     EXPECT_EQ(hash_of(first.output), hash_of(play.output));
 }
 
+// The sixth level is the first combo level: one path past the combo enemies, the final enemy
+// called in and shot. Its replay ends in the same state as the run.
+TEST_F(LevelsE2E, AComboLevelIsWonAndItsReplayRepeats) {
+    const std::string record = (dir_ / "combo.jsonl").string();
+    const GameRun play = run_game("--headless --autoplay --levels 6 --seed 3 --save-dir " +
+                                  fresh_save("combo") + " --record " + record);
+    ASSERT_EQ(play.exit_code, 0) << play.output;
+    EXPECT_NE(play.output.find("level 6 COMBO won"), std::string::npos) << play.output;
+    const long frames = frames_of(play.output);
+    ASSERT_GT(frames, 0) << play.output;
+    const std::string replay =
+        "--headless --seed 3 --replay " + record + " --frames " + std::to_string(frames);
+    const GameRun first = run_game(replay + " --save-dir " + fresh_save("combo_replay1"));
+    const GameRun second = run_game(replay + " --save-dir " + fresh_save("combo_replay2"));
+    EXPECT_FALSE(hash_of(first.output).empty()) << first.output;
+    EXPECT_EQ(hash_of(first.output), hash_of(second.output));
+    EXPECT_EQ(hash_of(first.output), hash_of(play.output));
+}
+
 TEST_F(LevelsE2E, EveryLevelIsWonInBoundedTimeAndReplaysRepeatAtEitherFrameTime) {
     const GameRun all = run_game("--headless --autoplay --levels 10 --save-dir " + fresh_save("all"));
     ASSERT_EQ(all.exit_code, 0) << all.output;

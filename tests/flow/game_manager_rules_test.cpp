@@ -2,9 +2,10 @@
 // the exit opens with hostages, the finish line's hostage check, and the first-person
 // shootout timer with its low-time warning, running out and the run to the bomb.
 //
-// Classes of subsystems this build does not have (hostages, combo enemies, first-person
-// controllers, shootout enemies, bombs) are stood in by small behaviours registered here under
-// the names the game manager looks up, with the fields and operations it reads or calls.
+// The combo enemies and the final combo enemy are the game's own. Classes of subsystems this
+// build does not have (hostages, collectible items, first-person controllers, shootout enemies,
+// bombs) are stood in by small behaviours registered here under the names the game manager
+// looks up, with the fields and operations it reads or calls.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "../platform/core/test_world_fixture.h"
+#include "enemies/combo_enemy.h"
 #include "enemies/enemy.h"
+#include "enemies/final_combo_enemy.h"
 #include "flow/game_manager.h"
 #include "framework/level_manager.h"
 #include "framework/state_manager.h"
@@ -38,12 +41,6 @@ using Tarsel::StateManager;
 class StandInHostage : public pf::Behaviour {
 public:
     pf::Ref<pf::Object> enemy;  // the guard; empty: a hostage the runner rescues
-};
-
-class StandInFinalComboEnemy : public Enemy {
-public:
-    int waypointRuns = 0;
-    void MoveToWaypoint() { ++waypointRuns; }
 };
 
 class StandInCollectibleItem : public pf::Behaviour {};
@@ -87,12 +84,6 @@ std::string register_stand_ins() {
                                              [](pf::TypeBuilder<StandInHostage>& t) {
                                                  t.field("enemy", &StandInHostage::enemy);
                                              })},
-        {"FinalComboEnemy", stand_in<StandInFinalComboEnemy>(
-                                "FinalComboEnemy",
-                                [](pf::TypeBuilder<StandInFinalComboEnemy>& t) {
-                                    t.base<Enemy>().operation(
-                                        "MoveToWaypoint", &StandInFinalComboEnemy::MoveToWaypoint);
-                                })},
         {"CollectibleItem",
          stand_in<StandInCollectibleItem>("CollectibleItem",
                                           [](pf::TypeBuilder<StandInCollectibleItem>&) {})},
@@ -118,11 +109,11 @@ std::string register_stand_ins() {
 
 // ---- Content -----------------------------------------------------------------------------
 
-std::string enemies(int count) {
+std::string enemies(int count, const char* type = "Enemy") {
     std::string s;
     for (int i = 0; i < count; ++i)
         s += R"({"name": "Enemy )" + std::to_string(i + 1) + R"(", "position": [)" +
-             std::to_string(i * 2) + R"(, 0, 8], "components": [{"type": "Enemy"}]},)";
+             std::to_string(i * 2) + R"(, 0, 8], "components": [{"type": ")" + type + R"("}]},)";
     return s;
 }
 
@@ -247,15 +238,19 @@ class ComboLevelTest : public GameManagerRulesTest,
 
 TEST_P(ComboLevelTest, FifthKillCallsTheFinalEnemyAndTheSixthWins) {
     const ComboCase& c = GetParam();
-    GameManager& gm = Play(level("COMBO", enemies(5) + R"(
-        {"name": "Final", "components": [{"type": "FinalComboEnemy"}]},
+    GameManager& gm = Play(level("COMBO", enemies(5, "ComboEnemy") + R"(
+        {"name": "Final Point", "position": [0, 0, 12]},
+        {"name": "Final", "position": [0, 0, 14], "components": [{"type": "FinalComboEnemy",
+            "movementSpeed": 4, "waypointTreshold": 0.2, "waypoint": "Final Point",
+            "checkpointFX": "Final/Checkpoint"}],
+         "children": [{"name": "Checkpoint", "active": false}]},
         {"name": "Coin A", "components": [{"type": "CollectibleItem"}]},
         {"name": "Coin B", "components": [{"type": "CollectibleItem"}]},)" +
                                               kExit));
     EXPECT_EQ(gm.LevelType, LevelType::COMBO);
     EXPECT_EQ(gm.TotalEnemies(), 6);  // the final enemy is counted before it is hidden
     pf::Object* finalEnemy = Find("Level/Final");
-    auto* standIn = finalEnemy->get_component<StandInFinalComboEnemy>();
+    auto* final = finalEnemy->get_component<FinalComboEnemy>();
     EXPECT_FALSE(finalEnemy->active_self());
     EXPECT_FALSE(Find("Level/Coin A")->active_self());
     EXPECT_FALSE(Find("Level/Coin B")->active_self());
@@ -265,12 +260,13 @@ TEST_P(ComboLevelTest, FifthKillCallsTheFinalEnemyAndTheSixthWins) {
         gm.ResetComboCounter();  // the runner back at its last waypoint
         for (int i = 0; i < run; ++i) {
             // A combo enemy's death counts its combo kill before it reports the kill.
-            gm.AddComboKill();
-            gm.EnemyKilled();
             ++kills;
+            pf::Object* victim = Find(("Level/Enemy " + std::to_string(kills)).c_str());
+            victim->get_component<ComboEnemy>()->TakeDamage({0, 0, -1}, Hittable::InstantKill);
             const bool last = kills == 5;
+            EXPECT_EQ(gm.EnemiesKilled, kills);
             EXPECT_EQ(finalEnemy->active_self(), last) << "after kill " << kills;
-            EXPECT_EQ(standIn->waypointRuns, last ? 1 : 0) << "after kill " << kills;
+            EXPECT_EQ(final->Running(), last) << "after kill " << kills;
             EXPECT_FALSE(gm.Finished) << "after kill " << kills;
         }
     }
@@ -284,7 +280,18 @@ TEST_P(ComboLevelTest, FifthKillCallsTheFinalEnemyAndTheSixthWins) {
     EXPECT_EQ(display->child(0)->get_component<pf::TweenColor>()->enabled(), c.achieved);
     EXPECT_FALSE(ExitOpen());  // a combo level ends with its final enemy, not at the exit
 
-    gm.EnemyKilled();  // the final enemy
+    // Two metres at 4 m/s: passive on the way, at its point (the checkpoint shown) after.
+    engine->run_seconds(0.3f);
+    EXPECT_TRUE(final->Passive());
+    EXPECT_FALSE(Find("Level/Final/Checkpoint")->active_self());
+    engine->run_seconds(0.4f);
+    EXPECT_FALSE(final->Running());
+    EXPECT_FALSE(final->Passive());
+    EXPECT_TRUE(Find("Level/Final/Checkpoint")->active_self());
+    EXPECT_LE(glm::distance(finalEnemy->transform().position(), glm::vec3(0, 0, 12)), 0.2f);
+    EXPECT_EQ(gm.MaxCombo, c.maxCombo);  // the final enemy is no combo enemy
+
+    final->TakeDamage({0, 0, -1}, Hittable::InstantKill);
     EXPECT_TRUE(gm.Finished);
     EXPECT_TRUE(gm.LevelWon);
     engine->run_seconds(0.6f);
@@ -298,6 +305,22 @@ INSTANTIATE_TEST_SUITE_P(Combos, ComboLevelTest,
                          [](const ::testing::TestParamInfo<ComboCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Content the check reports (a combo level without its final enemy) still plays: the kill that
+// would call the final enemy in calls nothing, and the last combo kill wins.
+TEST_F(GameManagerRulesTest, ComboLevelWithoutAFinalEnemyEndsWithItsLastKill) {
+    GameManager& gm = Play(level("COMBO", enemies(3, "ComboEnemy") + kExit));
+    EXPECT_EQ(gm.TotalEnemies(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        Find(("Level/Enemy " + std::to_string(i)).c_str())
+            ->get_component<ComboEnemy>()
+            ->TakeDamage({0, 0, -1}, Hittable::InstantKill);
+        EXPECT_EQ(gm.Finished, i == 3) << "after kill " << i;
+        engine->step();
+    }
+    EXPECT_TRUE(gm.LevelWon);
+    EXPECT_EQ(gm.MaxCombo, 3);
+}
 
 // ---- The exit with hostages --------------------------------------------------------------
 
