@@ -362,19 +362,39 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
         st.uvsKept = st.mesh.uvs.size() / 4;
     }
     spare_ = VoxelMesh();
-    // The control block of an earlier build is reused once no job of that build holds it.
-    if (!spareControl_ || spareControl_.use_count() != 1)
-        spareControl_ = std::make_shared<MeshBuildControl>();
-    std::shared_ptr<MeshBuildControl> control = spareControl_;
+    // The control block and job state of an earlier build are reused once no job of that
+    // build holds them.
+    constexpr std::size_t kSlots = 4;
+    JobSlot* slot = nullptr;
+    for (JobSlot& k : slots_)
+        if (k.Free()) {
+            slot = &k;
+            break;
+        }
+    if (!slot) {
+        if (slots_.size() < kSlots) {
+            slots_.emplace_back();
+            slot = &slots_.back();
+        } else {
+            slot = &slots_.front();
+            slot->job = {};
+        }
+        slot->control = std::make_shared<MeshBuildControl>();
+    }
+    std::shared_ptr<MeshBuildControl> control = slot->control;
     control->Reset(chunks);
     if (here) {
         st.Participate(*control, true);
         return;  // no control kept: the build reads as complete
     }
     control_ = control;
-    std::shared_ptr<MeshBuildState> keep = state_;
-    handle = pf::jobs::schedule_parallel_for(
-        jobs, 1, [keep, control](int) { keep->Participate(*control, false); });
+    // The jobs reach the state and the block through plain pointers; the block, held by the
+    // job until every piece has run, keeps both alive. Nothing here allocates once a builder
+    // has run a build whose jobs have all finished.
+    control->state = state_;
+    handle = pf::jobs::schedule_parallel_for_reusing(
+        slot->job, jobs, 1,
+        [st = state_.get(), ctl = control.get()](int) { st->Participate(*ctl, false); }, control);
 }
 
 void MeshBuilderBase::Wait() {
