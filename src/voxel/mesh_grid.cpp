@@ -111,7 +111,8 @@ void MeshGrid::Release() {
     for (auto& l : layout_) l.Release();
     surface_.Release();
     surface_base_.Release();
-    slabs_ = {};
+    surfaceKeys_.Release();
+    std::vector<Slab>().swap(slabs_);
     x_union_ = {};
     keys_ = {};
     keyed_ = false;
@@ -172,7 +173,8 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
     std::uint64_t* surface = surface_.data();
     std::uint32_t* base = surface_base_.data();
     std::vector<glm::vec4>& colors = slab.colors;
-    std::vector<std::uint32_t>& keys = slab.keys;
+    std::uint32_t* keys = slab.keys.data();
+    std::size_t keyCount = slab.keyCount;
     const std::uint32_t* cellKeys = blocks.Keys();
     const bool slots = floatColors_ || keyRows_;
     std::size_t faces = 0;
@@ -188,7 +190,7 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
         for (int w = 0; w < Wx; ++w) {
             const std::size_t k = r * Wx + w;
             if (slots)
-                base[k] = static_cast<std::uint32_t>(floatColors_ ? colors.size() : keys.size());
+                base[k] = static_cast<std::uint32_t>(floatColors_ ? colors.size() : keyCount);
             const std::uint64_t occ = row[w];
             if (occ == 0) {
                 if (slots) surface[k] = 0;
@@ -206,9 +208,10 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
             surface[k] = surf;
             const std::size_t cell = cells + static_cast<std::size_t>(w) * 64;
             if (keyRows_) {
+                // Room for every cell of the slab was made in TakeSlab.
                 for (; surf; surf &= surf - 1)
-                    keys.push_back(
-                        cellKeys[cell + static_cast<std::size_t>(std::countr_zero(surf))]);
+                    keys[keyCount++] =
+                        cellKeys[cell + static_cast<std::size_t>(std::countr_zero(surf))];
             } else {
                 for (; surf; surf &= surf - 1)
                     colors.push_back(
@@ -217,6 +220,7 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
         }
     }
     slab.faces += faces;
+    slab.keyCount = keyCount;
 }
 
 void MeshGrid::TakeSlab(const VoxelBlocks& blocks, Slab& slab) {
@@ -226,7 +230,10 @@ void MeshGrid::TakeSlab(const VoxelBlocks& blocks, Slab& slab) {
     slab.hi = glm::ivec3(0);
     slab.faces = 0;
     slab.colors.clear();
-    slab.keys.clear();
+    slab.keyCount = 0;
+    // Keys without a bound check per cell: room for every cell of the slab (pages of it that
+    // no surface cell reaches are never touched).
+    if (keyRows_) slab.keys.Ensure(static_cast<std::size_t>(slab.z1 - slab.z0) * Y * X);
     slab.xUnion.assign(Wx, 0);
     // The layers just outside the slab, for the surface test of its first and last layers;
     // their own slabs scan them for themselves.
@@ -297,6 +304,8 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
         const std::size_t slots = (static_cast<std::size_t>(size_[(d + 1) % 3]) * V + 1) / 2;
         scratch_words_ = std::max(scratch_words_, 4 * rows + slots);
         scratch_words_ = std::max(scratch_words_, 4 * rows + size_[(d + 1) % 3] + 8);
+        // Planes one word wide keep 72 keys (36 words) per row.
+        if (words_[d] == 1) scratch_words_ = std::max(scratch_words_, 4 * rows + 36 * V);
     }
 
     // Slabs of at least 8 layers, a few per thread, when the grid is large enough to share.
@@ -313,11 +322,7 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
         const std::size_t shell =
             2 * (static_cast<std::size_t>(X) * Y + static_cast<std::size_t>(Y) * Z +
                  static_cast<std::size_t>(Z) * X);
-        if (keyRows_) slabs_[0].keys.reserve(shell);
-        if (floatColors_)
-            slabs_[0].colors.reserve(2 * (static_cast<std::size_t>(X) * Y +
-                                          static_cast<std::size_t>(Y) * Z +
-                                          static_cast<std::size_t>(Z) * X));
+        if (floatColors_) slabs_[0].colors.reserve(shell);
         TakeSlab(blocks, slabs_[0]);
     } else {
         forEach(slabCount, [&](int k) { TakeSlab(blocks, slabs_[k]); });
@@ -335,11 +340,11 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     xu.assign(Wx, 0);
     colors_.clear();
     if (keyRows_ && slabCount == 1) {
-        std::swap(keys_, slabs_[0].keys);  // both keep their capacity
+        std::swap(surfaceKeys_, slabs_[0].keys);  // both keep their capacity
     } else if (keyRows_) {
         std::size_t total = 0;
-        for (int k = 0; k < slabCount; ++k) total += slabs_[k].keys.size();
-        keys_.resize(total);
+        for (int k = 0; k < slabCount; ++k) total += slabs_[k].keyCount;
+        surfaceKeys_.Ensure(std::max<std::size_t>(total, 1));
     } else if (floatColors_ && slabCount == 1) {
         std::swap(colors_, slabs_[0].colors);
     } else if (floatColors_) {
@@ -360,15 +365,15 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
         if (!sl.colors.empty())
             std::memcpy(colors_.data() + offset, sl.colors.data(),
                         sl.colors.size() * sizeof(glm::vec4));
-        if (!sl.keys.empty())
-            std::memcpy(keys_.data() + offset, sl.keys.data(),
-                        sl.keys.size() * sizeof(std::uint32_t));
+        if (keyRows_ && sl.keyCount)
+            std::memcpy(surfaceKeys_.data() + offset, sl.keys.data(),
+                        sl.keyCount * sizeof(std::uint32_t));
         if (offset) {
             std::uint32_t* base = surface_base_.data() + static_cast<std::size_t>(sl.z0) * Y * Wx;
             const std::size_t words = static_cast<std::size_t>(sl.z1 - sl.z0) * Y * Wx;
             for (std::size_t i = 0; i < words; ++i) base[i] += static_cast<std::uint32_t>(offset);
         }
-        offset += keyRows_ ? sl.keys.size() : sl.colors.size();
+        offset += keyRows_ ? sl.keyCount : sl.colors.size();
     }
 
     if (exposed_ == 0) {

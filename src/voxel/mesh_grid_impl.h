@@ -62,18 +62,25 @@ inline std::uint32_t GetU32(const std::uint64_t* base, std::size_t n) {
     return v;
 }
 
-// Bit k set where a[k] == b[k], for k < 4 * groups (groups <= 16), with no branch per key.
-inline std::uint64_t EqualKeys(const std::uint32_t* a, const std::uint32_t* b, int groups) {
+// Bit k set where key k of a equals key k of b, for k < 4 * groups (groups <= 16), with no
+// branch per key. The keys are 32-bit values at the bytes a and b (read as bytes, so any
+// storage may hold them).
+inline std::uint64_t EqualKeys(const unsigned char* a, const unsigned char* b, int groups) {
     std::uint64_t out = 0;
 #if defined(__SSE2__)
     for (int g = 0; g < groups; ++g) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * g));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * g));
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * g));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * g));
         const int m = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y)));
         out |= static_cast<std::uint64_t>(m) << (4 * g);
     }
 #else
-    for (int k = 0; k < 4 * groups; ++k) out |= static_cast<std::uint64_t>(a[k] == b[k]) << k;
+    for (int k = 0; k < 4 * groups; ++k) {
+        std::uint32_t x, y;
+        std::memcpy(&x, a + 4 * k, 4);
+        std::memcpy(&y, b + 4 * k, 4);
+        out |= static_cast<std::uint64_t>(x == y) << k;
+    }
 #endif
     return out;
 }
@@ -225,39 +232,43 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
                                 std::uint64_t* mask, std::uint64_t* work, Emit& emit) const {
     const int U = size_[(d + 1) % 3], V = size_[(d + 2) % 3];
     const int Wu = kSingleWord ? 1 : words_[d];
-    const std::uint32_t* keys = keys_.data();
+    const std::uint32_t* keys = surfaceKeys_.data();
     const auto keyAt = [&](int i, int j) { return keys[SlotOnPlane(d, cellPlane, i, j)]; };
     const std::size_t rowWords = static_cast<std::size_t>(V) * Wu;
     std::uint64_t* right = work;          // bit i of row j: cells i and i + 1 match
     std::uint64_t* up = work + rowWords;  // bit i of row j: cells (i, j) and (i, j + 1) match
     if constexpr (kSingleWord) {
-        // Keys of the current and the previous non-empty mask row; entries of cells outside
-        // the mask are stale but every comparison is masked by the rows' bits.
-        alignas(16) std::uint32_t rowKeys[2][72] = {};
-        std::uint32_t* cur = rowKeys[0];
-        std::uint32_t* prev = rowKeys[1];
+        // Keys of every non-empty mask row, 72 to a row, in the scratch after the two bit masks,
+        // so that a quad's key is read back rather than looked up again. Entries of cells
+        // outside the mask are stale but every comparison is masked by the rows' bits.
+        std::uint64_t* keyRows = work + 2 * rowWords;
+        const auto rowAt = [keyRows](int j) { return keyRows + 36 * static_cast<std::size_t>(j); };
+        const auto bytes = [](const std::uint64_t* p) {
+            return reinterpret_cast<const unsigned char*>(p);
+        };
         const int groups = (U + 3) / 4;
         for (int j = rowFrom; j < rowTo; ++j) {
             const std::uint64_t row = mask[j];
             right[j] = 0;
             up[j] = 0;
             if (row == 0) continue;
+            std::uint64_t* cur = rowAt(j);
             if constexpr (d == 2) {
                 // Cells along x: the row's surface cells have consecutive slots.
                 const std::size_t r = static_cast<std::size_t>(cellPlane) * size_.y + j;
                 std::uint32_t k = surface_base_.data()[r];
                 for (std::uint64_t b = surface_.data()[r]; b; b &= b - 1, ++k)
-                    cur[std::countr_zero(b)] = keys[k];
+                    bits::PutU32(cur, std::countr_zero(b), keys[k]);
             } else {
                 for (std::uint64_t b = row; b; b &= b - 1) {
                     const int i = std::countr_zero(b);
-                    cur[i] = keyAt(i, j);
+                    bits::PutU32(cur, i, keyAt(i, j));
                 }
             }
-            right[j] = bits::EqualKeys(cur, cur + 1, groups) & row & (row >> 1);
+            right[j] = bits::EqualKeys(bytes(cur), bytes(cur) + 4, groups) & row & (row >> 1);
             if (j > rowFrom && mask[j - 1])
-                up[j - 1] = bits::EqualKeys(prev, cur, groups) & mask[j - 1] & row;
-            std::swap(cur, prev);
+                up[j - 1] =
+                    bits::EqualKeys(bytes(rowAt(j - 1)), bytes(cur), groups) & mask[j - 1] & row;
         }
         // Equality is exact, so a cell matching its left neighbour (or the one below) matches
         // the quad's first cell: width and height grow on bits alone.
@@ -275,7 +286,7 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
                     mask[j + height] &= ~m;
                     ++height;
                 }
-                emit(i, j, width, height, keyAt(i, j), s + 1, d, normal);
+                emit(i, j, width, height, bits::GetU32(rowAt(j), i), s + 1, d, normal);
             }
             mask[j] = 0;
         }
