@@ -85,6 +85,27 @@ inline std::uint64_t EqualKeys(const unsigned char* a, const unsigned char* b, i
     return out;
 }
 
+// Bit i set, for every bit i of `which`, where key i of a equals key i of b (32-bit keys at the
+// bytes a and b, at least 4 * (highest bit of which / 4 + 1) of them readable). A few bits are
+// compared one by one, many four at a time over the groups they span.
+inline std::uint64_t EqualKeysAt(const unsigned char* a, const unsigned char* b,
+                                 std::uint64_t which) {
+    if (which == 0) return 0;
+    if (std::popcount(which) <= 8) {
+        std::uint64_t out = 0;
+        for (std::uint64_t w = which; w; w &= w - 1) {
+            const int k = std::countr_zero(w);
+            std::uint32_t x, y;
+            std::memcpy(&x, a + 4 * k, 4);
+            std::memcpy(&y, b + 4 * k, 4);
+            out |= static_cast<std::uint64_t>(x == y) << k;
+        }
+        return out;
+    }
+    const int g0 = std::countr_zero(which) / 4, g1 = (63 - std::countl_zero(which)) / 4;
+    return (EqualKeys(a + 16 * g0, b + 16 * g0, g1 - g0 + 1) << (4 * g0)) & which;
+}
+
 }  // namespace bits
 
 inline std::uint32_t MeshGrid::SlotAt(int x, int y, int z) const {
@@ -246,7 +267,6 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
         const auto bytes = [](const std::uint64_t* p) {
             return reinterpret_cast<const unsigned char*>(p);
         };
-        const int groups = (U + 3) / 4;
         for (int j = rowFrom; j < rowTo; ++j) {
             const std::uint64_t row = mask[j];
             right[j] = 0;
@@ -265,10 +285,9 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
                     bits::PutU32(cur, i, keyAt(i, j));
                 }
             }
-            right[j] = bits::EqualKeys(bytes(cur), bytes(cur) + 4, groups) & row & (row >> 1);
-            if (j > rowFrom && mask[j - 1])
-                up[j - 1] =
-                    bits::EqualKeys(bytes(rowAt(j - 1)), bytes(cur), groups) & mask[j - 1] & row;
+            right[j] = bits::EqualKeysAt(bytes(cur), bytes(cur) + 4, row & (row >> 1));
+            if (j > rowFrom)
+                up[j - 1] = bits::EqualKeysAt(bytes(rowAt(j - 1)), bytes(cur), mask[j - 1] & row);
         }
         // Equality is exact, so a cell matching its left neighbour (or the one below) matches
         // the quad's first cell: width and height grow on bits alone.
