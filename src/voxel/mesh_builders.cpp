@@ -76,7 +76,7 @@ inline void StreamQuad(const PackedQuad& q, std::uint32_t color, std::uint32_t b
     p[u] = static_cast<float>(q.i) - 0.5f;
     p[w] = static_cast<float>(q.j) - 0.5f;
     p[d] = static_cast<float>(q.plane) - 0.5f;
-    const float pu = p[u] + static_cast<float>(q.width);  // the top-left and top-right u
+    const float pu = p[u] + static_cast<float>(q.width);   // the top-left and top-right u
     const float pw = p[w] + static_cast<float>(q.height);  // the bottom-right and top-right w
     float k[12];  // bottom-left, bottom-right, top-left, top-right
     for (int m = 0; m < 4; ++m) {
