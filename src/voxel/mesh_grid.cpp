@@ -197,13 +197,16 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
                 continue;
             }
             const std::uint64_t left = (occ << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
-            const std::uint64_t right = (occ >> 1) | (w + 1 < Wx ? row[w + 1] << 63 : 0);
-            const std::uint64_t a = ym ? ym[w] : 0, b = yp ? yp[w] : 0;
-            const std::uint64_t c = zm ? zm[w] : 0, d = zp ? zp[w] : 0;
-            faces += std::popcount(occ & ~left) + std::popcount(occ & ~right) +
-                     std::popcount(occ & ~a) + std::popcount(occ & ~b) + std::popcount(occ & ~c) +
-                     std::popcount(occ & ~d);
+            const std::uint64_t a = ym ? ym[w] : 0, c = zm ? zm[w] : 0;
+            // Six faces per cell, less two for every pair of neighbours; each pair is counted
+            // once, by its upper cell (the layer below is known to every layer, the first of a
+            // slab included).
+            faces += static_cast<std::size_t>(
+                6 * std::popcount(occ) -
+                2 * (std::popcount(occ & left) + std::popcount(occ & a) + std::popcount(occ & c)));
             if (!slots) continue;
+            const std::uint64_t right = (occ >> 1) | (w + 1 < Wx ? row[w + 1] << 63 : 0);
+            const std::uint64_t b = yp ? yp[w] : 0, d = zp ? zp[w] : 0;
             std::uint64_t surf = occ & ~(left & right & a & b & c & d);
             surface[k] = surf;
             const std::size_t cell = cells + static_cast<std::size_t>(w) * 64;

@@ -304,6 +304,39 @@ TEST(MeshBuilders, LifecycleCallsAreSafeInAnyOrder) {
                              voxel::MeshArrayLength(27000));
 }
 
+TEST(MeshGrid, ExposedFacesCountEveryVisibleFaceInOneCopyAndInSlabs) {
+    // Builds size their quad lists by this count: it must be exact whether the copy is taken
+    // in one piece or in slabs of layers (each layer counting its pairs with the one below).
+    const std::tuple<glm::ivec3, Shape> cases[] = {
+        {{1, 1, 1}, Shape::Solid},    {{65, 3, 70}, Shape::Checker}, {{33, 9, 17}, Shape::Random},
+        {{72, 72, 80}, Shape::Shell}, {{70, 60, 64}, Shape::Random}, {{64, 64, 64}, Shape::Solid},
+    };
+    const voxel::MeshGrid::ForEach inTurn = [](int n, const std::function<void(int)>& body) {
+        for (int k = 0; k < n; ++k) body(k);
+    };
+    for (const auto& [size, shape] : cases) {
+        const auto g = fixtures::Make(size, shape, Coloring::One, 3, 0.5);
+        std::size_t faces = 0;
+        for (int z = 0; z < size.z; ++z)
+            for (int y = 0; y < size.y; ++y)
+                for (int x = 0; x < size.x; ++x) {
+                    if (!g.Blocks[g.Index(x, y, z)].active) continue;
+                    for (int k = 0; k < 6; ++k) {
+                        int p[3] = {x, y, z};
+                        p[k / 2] += k % 2 ? 1 : -1;
+                        faces += p[0] < 0 || p[1] < 0 || p[2] < 0 || p[0] >= size.x ||
+                                 p[1] >= size.y || p[2] >= size.z ||
+                                 !g.Blocks[g.Index(p[0], p[1], p[2])].active;
+                    }
+                }
+        for (bool slabs : {false, true}) {
+            voxel::MeshGrid m;
+            ASSERT_TRUE(slabs ? m.Take(g, inTurn) : m.Take(g));
+            EXPECT_EQ(m.ExposedFaces(), faces) << size.x << "x" << size.y << "x" << size.z;
+        }
+    }
+}
+
 TEST(MeshBuilders, LargeGridsMatchReferenceOnWorkers) {
     // Above the size meshed inline and the size whose copy is split into slabs of layers.
     const std::tuple<glm::ivec3, Shape, Coloring> cases[] = {
