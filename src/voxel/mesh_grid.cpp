@@ -111,7 +111,7 @@ void MeshGrid::Release() {
     for (auto& l : layout_) l.Release();
     surface_.Release();
     surface_base_.Release();
-    surfaceKeys_.Release();
+    cellKeys_.Release();
     std::vector<Slab>().swap(slabs_);
     x_union_ = {};
     keys_ = {};
@@ -173,10 +173,9 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
     std::uint64_t* surface = surface_.data();
     std::uint32_t* base = surface_base_.data();
     std::vector<glm::vec4>& colors = slab.colors;
-    std::uint32_t* keys = slab.keys.data();
-    std::size_t keyCount = slab.keyCount;
+    std::uint32_t* keys = cellKeys_.data();
     const std::uint32_t* cellKeys = blocks.Keys();
-    const bool slots = floatColors_ || keyRows_;
+    const bool slots = floatColors_;  // surface bits and ranks for the float colours only
     std::size_t faces = 0;
     for (int y = 0; y < Y; ++y) {
         const std::size_t r = static_cast<std::size_t>(z) * Y + y;
@@ -189,8 +188,7 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
         const std::size_t cells = r * X;
         for (int w = 0; w < Wx; ++w) {
             const std::size_t k = r * Wx + w;
-            if (slots)
-                base[k] = static_cast<std::uint32_t>(floatColors_ ? colors.size() : keyCount);
+            if (slots) base[k] = static_cast<std::uint32_t>(colors.size());
             const std::uint64_t occ = row[w];
             if (occ == 0) {
                 if (slots) surface[k] = 0;
@@ -204,18 +202,19 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
             faces += static_cast<std::size_t>(
                 6 * std::popcount(occ) -
                 2 * (std::popcount(occ & left) + std::popcount(occ & a) + std::popcount(occ & c)));
-            if (!slots) continue;
+            if (!slots && !keyRows_) continue;
             const std::uint64_t right = (occ >> 1) | (w + 1 < Wx ? row[w + 1] << 63 : 0);
             const std::uint64_t b = yp ? yp[w] : 0, d = zp ? zp[w] : 0;
             std::uint64_t surf = occ & ~(left & right & a & b & c & d);
-            surface[k] = surf;
             const std::size_t cell = cells + static_cast<std::size_t>(w) * 64;
             if (keyRows_) {
-                // Room for every cell of the slab was made in TakeSlab.
-                for (; surf; surf &= surf - 1)
-                    keys[keyCount++] =
-                        cellKeys[cell + static_cast<std::size_t>(std::countr_zero(surf))];
+                // Each surface cell's key in its own place; the slabs write apart.
+                for (; surf; surf &= surf - 1) {
+                    const std::size_t at = cell + static_cast<std::size_t>(std::countr_zero(surf));
+                    keys[at] = cellKeys[at];
+                }
             } else {
+                surface[k] = surf;
                 for (; surf; surf &= surf - 1)
                     colors.push_back(
                         blocks.Color(cell + static_cast<std::size_t>(std::countr_zero(surf))));
@@ -223,7 +222,6 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
         }
     }
     slab.faces += faces;
-    slab.keyCount = keyCount;
 }
 
 void MeshGrid::TakeSlab(const VoxelBlocks& blocks, Slab& slab) {
@@ -233,10 +231,7 @@ void MeshGrid::TakeSlab(const VoxelBlocks& blocks, Slab& slab) {
     slab.hi = glm::ivec3(0);
     slab.faces = 0;
     slab.colors.clear();
-    slab.keyCount = 0;
-    // Keys without a bound check per cell: room for every cell of the slab (pages of it that
-    // no surface cell reaches are never touched).
-    if (keyRows_) slab.keys.Ensure(static_cast<std::size_t>(slab.z1 - slab.z0) * Y * X);
+
     slab.xUnion.assign(Wx, 0);
     // The layers just outside the slab, for the surface test of its first and last layers;
     // their own slabs scan them for themselves.
@@ -296,10 +291,13 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     const bool oneColor = grid.Blocks.OneColor(&oneKey);
     floatColors_ = !oneColor && grid.Blocks.HasExactColors();
     keyRows_ = !oneColor && !floatColors_;
-    if (floatColors_ || keyRows_) {
+    if (floatColors_) {
         surface_.Ensure(rowsX * Wx);
         surface_base_.Ensure(rowsX * Wx);
     }
+    // Keys by cell (only the surface cells' are written; pages no surface cell reaches are never
+    // touched), with room after the last row for reads four keys at a time.
+    if (keyRows_) cellKeys_.Ensure(grid.CellCount() + 72);
     // Per plane: the two masks, then right- and up-equality bits and a colour slot per cell.
     for (int d = 0; d < 3; ++d) {
         const std::size_t V = static_cast<std::size_t>(size_[(d + 2) % 3]);
@@ -342,13 +340,7 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     std::vector<std::uint64_t>& xu = x_union_;
     xu.assign(Wx, 0);
     colors_.clear();
-    if (keyRows_ && slabCount == 1) {
-        std::swap(surfaceKeys_, slabs_[0].keys);  // both keep their capacity
-    } else if (keyRows_) {
-        std::size_t total = 0;
-        for (int k = 0; k < slabCount; ++k) total += slabs_[k].keyCount;
-        surfaceKeys_.Ensure(std::max<std::size_t>(total, 1));
-    } else if (floatColors_ && slabCount == 1) {
+    if (floatColors_ && slabCount == 1) {
         std::swap(colors_, slabs_[0].colors);
     } else if (floatColors_) {
         std::size_t total = 0;
@@ -364,19 +356,16 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
         hi_.y = std::max(hi_.y, sl.hi.y);
         hi_.z = std::max(hi_.z, sl.hi.z);
         for (int w = 0; w < Wx; ++w) xu[w] |= sl.xUnion[w];
-        if (slabCount == 1 || !(floatColors_ || keyRows_)) continue;
+        if (slabCount == 1 || !floatColors_) continue;
         if (!sl.colors.empty())
             std::memcpy(colors_.data() + offset, sl.colors.data(),
                         sl.colors.size() * sizeof(glm::vec4));
-        if (keyRows_ && sl.keyCount)
-            std::memcpy(surfaceKeys_.data() + offset, sl.keys.data(),
-                        sl.keyCount * sizeof(std::uint32_t));
         if (offset) {
             std::uint32_t* base = surface_base_.data() + static_cast<std::size_t>(sl.z0) * Y * Wx;
             const std::size_t words = static_cast<std::size_t>(sl.z1 - sl.z0) * Y * Wx;
             for (std::size_t i = 0; i < words; ++i) base[i] += static_cast<std::uint32_t>(offset);
         }
-        offset += keyRows_ ? sl.keyCount : sl.colors.size();
+        offset += sl.colors.size();
     }
 
     if (exposed_ == 0) {

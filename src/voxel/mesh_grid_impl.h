@@ -253,41 +253,46 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
                                 std::uint64_t* mask, std::uint64_t* work, Emit& emit) const {
     const int U = size_[(d + 1) % 3], V = size_[(d + 2) % 3];
     const int Wu = kSingleWord ? 1 : words_[d];
-    const std::uint32_t* keys = surfaceKeys_.data();
-    const auto keyAt = [&](int i, int j) { return keys[SlotOnPlane(d, cellPlane, i, j)]; };
+    const std::uint32_t* keys = cellKeys_.data();
+    const std::size_t X = static_cast<std::size_t>(size_.x), Y = static_cast<std::size_t>(size_.y);
+    const auto keyAt = [&](int i, int j) {
+        // Axis u = d + 1 carries i, axis v = d + 2 carries j.
+        const std::size_t p = static_cast<std::size_t>(cellPlane);
+        const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
+        if constexpr (d == 0) return keys[p + X * (a + Y * b)];
+        if constexpr (d == 1) return keys[b + X * (p + Y * a)];
+        return keys[a + X * (b + Y * p)];
+    };
     const std::size_t rowWords = static_cast<std::size_t>(V) * Wu;
     std::uint64_t* right = work;          // bit i of row j: cells i and i + 1 match
     std::uint64_t* up = work + rowWords;  // bit i of row j: cells (i, j) and (i, j + 1) match
     if constexpr (kSingleWord) {
-        // Keys of every non-empty mask row, 72 to a row, in the scratch after the two bit masks,
-        // so that a quad's key is read back rather than looked up again. Entries of cells
-        // outside the mask are stale but every comparison is masked by the rows' bits.
+        // Keys of every non-empty mask row, 72 to a row: along x (d == 2) the grid's row of
+        // keys itself, across x gathered into the scratch after the two bit masks. Entries of
+        // cells outside the mask are stale but every comparison is masked by the rows' bits.
         std::uint64_t* keyRows = work + 2 * rowWords;
-        const auto rowAt = [keyRows](int j) { return keyRows + 36 * static_cast<std::size_t>(j); };
-        const auto bytes = [](const std::uint64_t* p) {
-            return reinterpret_cast<const unsigned char*>(p);
+        const auto rowAt = [&](int j) {
+            if constexpr (d == 2)
+                return reinterpret_cast<const unsigned char*>(
+                    keys + X * (static_cast<std::size_t>(j) + Y * cellPlane));
+            return reinterpret_cast<const unsigned char*>(keyRows +
+                                                          36 * static_cast<std::size_t>(j));
         };
         for (int j = rowFrom; j < rowTo; ++j) {
             const std::uint64_t row = mask[j];
             right[j] = 0;
             up[j] = 0;
             if (row == 0) continue;
-            std::uint64_t* cur = rowAt(j);
-            if constexpr (d == 2) {
-                // Cells along x: the row's surface cells have consecutive slots.
-                const std::size_t r = static_cast<std::size_t>(cellPlane) * size_.y + j;
-                std::uint32_t k = surface_base_.data()[r];
-                for (std::uint64_t b = surface_.data()[r]; b; b &= b - 1, ++k)
-                    bits::PutU32(cur, std::countr_zero(b), keys[k]);
-            } else {
+            if constexpr (d != 2) {
+                std::uint64_t* gather = keyRows + 36 * static_cast<std::size_t>(j);
                 for (std::uint64_t b = row; b; b &= b - 1) {
                     const int i = std::countr_zero(b);
-                    bits::PutU32(cur, i, keyAt(i, j));
+                    bits::PutU32(gather, i, keyAt(i, j));
                 }
             }
-            right[j] = bits::EqualKeysAt(bytes(cur), bytes(cur) + 4, row & (row >> 1));
-            if (j > rowFrom)
-                up[j - 1] = bits::EqualKeysAt(bytes(rowAt(j - 1)), bytes(cur), mask[j - 1] & row);
+            const unsigned char* cur = rowAt(j);
+            right[j] = bits::EqualKeysAt(cur, cur + 4, row & (row >> 1));
+            if (j > rowFrom) up[j - 1] = bits::EqualKeysAt(rowAt(j - 1), cur, mask[j - 1] & row);
         }
         // Equality is exact, so a cell matching its left neighbour (or the one below) matches
         // the quad's first cell: width and height grow on bits alone.
@@ -305,7 +310,9 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
                     mask[j + height] &= ~m;
                     ++height;
                 }
-                emit(i, j, width, height, bits::GetU32(rowAt(j), i), s + 1, d, normal);
+                std::uint32_t key;
+                std::memcpy(&key, rowAt(j) + 4 * i, 4);
+                emit(i, j, width, height, key, s + 1, d, normal);
             }
             mask[j] = 0;
         }
