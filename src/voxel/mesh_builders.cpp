@@ -439,8 +439,9 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
     }
     spare_ = VoxelMesh();
     // The control block and job state of an earlier build are reused once no job of that
-    // build holds them.
-    constexpr std::size_t kSlots = 4;
+    // build holds them. A build that the owner finished alone may leave its worker job queued
+    // for a while on a busy machine; a few such builds in a row still find a free slot.
+    constexpr std::size_t kSlots = 8;
     JobSlot* slot = nullptr;
     for (JobSlot& k : slots_)
         if (k.Free()) {
