@@ -151,8 +151,9 @@ protected:
         }
     };
     std::vector<JobSlot> slots_;
-    std::vector<int> bounds_;  // plane chunks of the build
-    VoxelMesh spare_;          // a recycled mesh waiting for the next build
+    std::unique_ptr<MeshBuildControl> hereControl_;  // builds run on the calling thread
+    std::vector<int> bounds_;                        // plane chunks of the build
+    VoxelMesh spare_;                                // a recycled mesh waiting for the next build
 };
 
 // Plane numbers splitting `planes` planes into chunks of `per` planes (the last may be short),

@@ -419,10 +419,30 @@ bool MeshBuilderBase::Begin(const VoxelData& grid, bool parallel) {
 void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
     MeshBuildState& st = *state_;
     const int chunks = static_cast<int>(boundaries.size()) - 1;
-    const bool here = st.grid.ExposedFaces() <= kInlineFaces;
+    bool here = st.grid.ExposedFaces() <= kInlineFaces;
     jobs = std::clamp(jobs, 1, std::max(chunks, 1));
     // Each worker woken must get enough of the build to repay its wake-up.
     jobs = std::min<std::size_t>(jobs, 1 + st.grid.ExposedFaces() / kFacesPerWorker);
+    // The control block and job state of an earlier build are reused once no job of that
+    // build holds them. A build that the owner finished alone may leave its worker job queued
+    // for a while on a busy machine; a few such builds in a row still find a free slot.
+    constexpr std::size_t kSlots = 8;
+    JobSlot* slot = nullptr;
+    if (!here) {
+        for (JobSlot& k : slots_)
+            if (k.Free()) {
+                slot = &k;
+                break;
+            }
+        if (!slot && slots_.size() < kSlots) {
+            slots_.emplace_back();
+            slot = &slots_.back();
+            slot->control = std::make_shared<MeshBuildControl>();
+        }
+        // Every kept block is still held by jobs that have not run: the pool is far behind, so
+        // the build runs here instead of queueing behind them (and allocates nothing).
+        if (!slot) here = true;
+    }
     try {
         st.Prepare(boundaries, here ? 1 : jobs + 1);
     } catch (const std::bad_alloc&) {
@@ -438,32 +458,15 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
         st.uvsKept = st.mesh.uvs.size() / 4;
     }
     spare_ = VoxelMesh();
-    // The control block and job state of an earlier build are reused once no job of that
-    // build holds them. A build that the owner finished alone may leave its worker job queued
-    // for a while on a busy machine; a few such builds in a row still find a free slot.
-    constexpr std::size_t kSlots = 8;
-    JobSlot* slot = nullptr;
-    for (JobSlot& k : slots_)
-        if (k.Free()) {
-            slot = &k;
-            break;
-        }
-    if (!slot) {
-        if (slots_.size() < kSlots) {
-            slots_.emplace_back();
-            slot = &slots_.back();
-        } else {
-            slot = &slots_.front();
-            slot->job = {};
-        }
-        slot->control = std::make_shared<MeshBuildControl>();
+    if (here) {
+        // Never shared with a job, so always free.
+        if (!hereControl_) hereControl_ = std::make_unique<MeshBuildControl>();
+        hereControl_->Reset(chunks);
+        st.Participate(*hereControl_, true);
+        return;  // no control kept: the build reads as complete
     }
     std::shared_ptr<MeshBuildControl> control = slot->control;
     control->Reset(chunks);
-    if (here) {
-        st.Participate(*control, true);
-        return;  // no control kept: the build reads as complete
-    }
     control_ = control;
     // The jobs reach the state and the block through plain pointers; the block, held by the
     // job until every piece has run, keeps both alive. Nothing here allocates once a builder
