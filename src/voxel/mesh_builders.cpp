@@ -425,8 +425,9 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
     jobs = std::min<std::size_t>(jobs, 1 + st.grid.ExposedFaces() / kFacesPerWorker);
     // The control block and job state of an earlier build are reused once no job of that
     // build holds them. A build that the owner finished alone may leave its worker job queued
-    // for a while on a busy machine; a few such builds in a row still find a free slot.
-    constexpr std::size_t kSlots = 8;
+    // for a while on a busy machine, so two are kept; when both are still held the workers are
+    // behind and a hand-off would not help anyway.
+    constexpr std::size_t kSlots = 2;
     JobSlot* slot = nullptr;
     if (!here) {
         for (JobSlot& k : slots_)
@@ -435,6 +436,7 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
                 break;
             }
         if (!slot && slots_.size() < kSlots) {
+            slots_.reserve(kSlots);
             slots_.emplace_back();
             slot = &slots_.back();
             slot->control = std::make_shared<MeshBuildControl>();
