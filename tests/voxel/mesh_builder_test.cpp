@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "grid_fixtures.h"
+#include "platform/jobs/job_system.h"
 #include "platform/log/log.h"
 #include "reference_algorithms.h"
 #include "voxel/mesh_builder.h"
@@ -399,6 +400,39 @@ TEST(MeshBuilders, ReusedBuilderGivesFreshResultsEveryBuild) {
     auto again = safe.GetVoxelObject(true);
     ASSERT_TRUE(again);
     EXPECT_TRUE(Keys(*again) == Keys(reference::GreedyMesh(grids[1])));
+}
+
+TEST(MeshBuilders, BuildsAheadOfTheirQueuedJobsStayWholeAndTheJobsRunHarmlesslyLater) {
+    // Every worker held up: each build is finished by its owner while its worker job waits in
+    // the queue. The builder reuses only control blocks no job holds, so after two such builds
+    // it meshes on the calling thread; the old jobs, run at last, must not touch a later build.
+    std::atomic<bool> go{false};
+    std::vector<pf::jobs::JobHandle> gates;
+    for (int k = 0; k < pf::jobs::worker_count(); ++k)
+        gates.push_back(pf::jobs::schedule([&go] {
+            while (!go.load()) std::this_thread::yield();
+        }));
+    const VoxelData grids[] = {
+        fixtures::Make({40, 40, 40}, Shape::Random, Coloring::PerVoxel, 3, 0.5),
+        fixtures::Make({30, 20, 50}, Shape::Terrain, Coloring::One),
+        fixtures::Make({48, 48, 48}, Shape::Sphere, Coloring::Few),
+        fixtures::Make({40, 40, 40}, Shape::Random, Coloring::Few, 4, 0.3),
+    };
+    MeshBuilderParallel b;
+    for (int round = 0; round < 2; ++round) {
+        for (const VoxelData& g : grids) {
+            b.StartMeshDrawing(g, voxel::MeshArrayLength(g.CellCount()));
+            auto m = b.GetVoxelObject(true);
+            ASSERT_TRUE(m);
+            EXPECT_TRUE(Keys(*m) == Keys(reference::GreedyMesh(g))) << g.Size.x;
+            b.Dispose();
+            b.Recycle(std::move(*m));
+        }
+        go.store(true);  // the queued jobs run now, and the next round reuses what they held
+        for (auto& h : gates) h.complete();
+        pf::jobs::complete_all();
+        gates.clear();
+    }
 }
 
 TEST(MeshBuilders, WorkersFinishWithoutTheOwnerAndIgnoreLaterEdits) {
