@@ -24,12 +24,12 @@ namespace voxel {
 // The Normal and Fast builders take arrayLength.x / 4 = 3N quads as their nominal capacity.
 glm::ivec4 MeshArrayLength(int cells);
 
+struct MeshBuildState;
+
 // Progress of one build, shared by everyone working on it: the worker jobs and the caller claim
 // chunks of planes, then chunks of the mesh arrays, from it. Each build gets a block that no job
 // of an earlier build still holds, so a job left over from an earlier build only ever sees its
 // own finished block.
-struct MeshBuildState;
-
 struct MeshBuildControl {
     int chunkCount = 0;
     // The state the build's jobs work on, kept alive with this block for jobs that run after
@@ -140,8 +140,8 @@ protected:
     std::shared_ptr<MeshBuildState> state_;
     std::shared_ptr<MeshBuildControl> control_;
     // A control block and the worker jobs of a build that used it. Both are reused by a later
-    // build once no job holds them; a few are kept, as the jobs of the last build may not have
-    // run yet when the next one starts.
+    // build once no job holds them; two are kept, as the jobs of the last build may not have
+    // run yet when the next one starts (Launch).
     struct JobSlot {
         std::shared_ptr<MeshBuildControl> control;
         pf::jobs::JobHandle job;
