@@ -158,7 +158,7 @@ void VoxelObject::FinishModel() {
     } else {
         activeRb = false;
     }
-    StartRoutine(CreateVoxelMesh(meshFiler, true));
+    start_routine(CreateVoxelMesh(meshFiler, true));
 }
 
 void VoxelObject::ResetModel(bool removeFragments) {
@@ -170,7 +170,7 @@ void VoxelObject::ResetModel(bool removeFragments) {
         return;
     }
     ForceJobDispose();
-    StopAllRoutines();
+    stop_all_routines();
     recalculationI = {};
     destructible = true;
     destructionCount = 0;
@@ -195,5 +195,5 @@ void VoxelObject::ResetModel(bool removeFragments) {
             }
         }
     }
-    StartRoutine(CreateVoxelMesh(meshFiler, false));
+    start_routine(CreateVoxelMesh(meshFiler, false));
 }

@@ -37,11 +37,11 @@ public:
 
     // Starts the clip from its beginning, cutting off what this source played. Nothing without
     // a clip.
-    void Play();
-    void Stop();
+    void play();
+    void stop();
     // An extra copy of `c` with this source's settings × volume_scale, not cut off by Play.
-    void PlayOneShot(const audio::ClipPtr& c, float volume_scale = 1.0f);
-    bool isPlaying() const;
+    void play_one_shot(const audio::ClipPtr& c, float volume_scale = 1.0f);
+    bool is_playing() const;
 
     // Engine side: pushes the fields and the object's position to the playing sound.
     void sync();

@@ -41,9 +41,9 @@ public:
     bool is_active_and_enabled() const;
 
     // Runs the routine now until its first wait. Refused (empty id, warning) when inactive.
-    RoutineId StartRoutine(Routine routine);
-    void StopRoutine(RoutineId id);
-    void StopAllRoutines();
+    RoutineId start_routine(Routine routine);
+    void stop_routine(RoutineId id);
+    void stop_all_routines();
 
     // Which per-frame callbacks a type overrides (so the frame skips the others).
     enum CallbackBits : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kStart = 8, kAll = 0xFF };

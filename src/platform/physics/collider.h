@@ -24,7 +24,7 @@ public:
     float bounciness = 0;
 
     void set_trigger(bool t);
-    Rigidbody* attachedRigidbody() const;
+    Rigidbody* attached_rigidbody() const;
     physics::ColliderId id() const { return collider_; }
     // Nearest point of the collider's bounds centre, world space.
     glm::vec3 world_center() const;

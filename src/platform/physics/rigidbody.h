@@ -33,17 +33,17 @@ public:
     void set_mass(float m);
     void set_drag(float d);
     void set_constraints(int bits);
-    void AddForce(glm::vec3 force, physics::ForceMode mode = physics::ForceMode::Force);
-    void AddForceAtPosition(glm::vec3 force, glm::vec3 point,
+    void add_force(glm::vec3 force, physics::ForceMode mode = physics::ForceMode::Force);
+    void add_force_at_position(glm::vec3 force, glm::vec3 point,
                             physics::ForceMode mode = physics::ForceMode::Force);
-    void AddTorque(glm::vec3 torque, physics::ForceMode mode = physics::ForceMode::Force);
-    void AddExplosionForce(float force, glm::vec3 centre, float radius, float upwards = 0,
+    void add_torque(glm::vec3 torque, physics::ForceMode mode = physics::ForceMode::Force);
+    void add_explosion_force(float force, glm::vec3 centre, float radius, float upwards = 0,
                            physics::ForceMode mode = physics::ForceMode::Force);
-    void MovePosition(glm::vec3 p);
-    void MoveRotation(glm::quat r);
-    void Sleep();
-    void WakeUp();
-    bool IsSleeping() const;
+    void move_position(glm::vec3 p);
+    void move_rotation(glm::quat r);
+    void sleep();
+    void wake_up();
+    bool is_sleeping() const;
 
     physics::BodyId body() const { return body_; }
 
