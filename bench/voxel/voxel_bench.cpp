@@ -195,6 +195,7 @@ struct VsBitwiseRow {
     std::string model;
     double bitwise = 0, fast = 0, textbook = 0, goal = 0;
     double allocations = 0;
+    double lateAllocations = 0;  // over the second half of the builds (builder warmed up)
 };
 std::vector<VsBitwiseRow>& VsBitwiseRows() {
     static std::vector<VsBitwiseRow> rows;
@@ -203,7 +204,8 @@ std::vector<VsBitwiseRow>& VsBitwiseRows() {
 
 // Fast against the bitwise mesher on one 62^3 model, builds interleaved (bitwise, Fast, and in
 // the first rounds the textbook mesher) so that both see the same machine state. Counters are
-// medians of the per-build times; allocations are counted over the Fast builds.
+// medians of the per-build times; allocations are counted over the Fast builds (per build, and
+// in all over the second half of them, once the builder has kept every buffer it needs).
 void BM_VsBitwise(benchmark::State& state, Shape s, Coloring c, std::string model, double goal) {
     const VoxelData& g = Model(62, s, c);
     const std::vector<std::uint8_t> bytes = bitwise::PaddedBytes(g);
@@ -243,7 +245,7 @@ void BM_VsBitwise(benchmark::State& state, Shape s, Coloring c, std::string mode
     std::vector<double> tb, tf, tt;
     tb.reserve(1024);
     tf.reserve(1024);
-    long allocations = 0;
+    long allocations = 0, late = 0;
     const auto since = [](auto t0) {
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
             .count();
@@ -256,35 +258,41 @@ void BM_VsBitwise(benchmark::State& state, Shape s, Coloring c, std::string mode
         t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(BuildOnce(Builder::Fast, g, keep));
         tf.push_back(since(t0));
-        allocations += g_allocations.load(std::memory_order_relaxed) - a0;
+        const long made = g_allocations.load(std::memory_order_relaxed) - a0;
+        allocations += made;
+        if (2 * tf.size() > static_cast<std::size_t>(state.max_iterations)) late += made;
         if (tt.size() < 11) {
             t0 = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(BuildOnce(Builder::Textbook, g, keep));
             tt.push_back(since(t0));
         }
     }
-    VsBitwiseRow row{
-        model,      Median(tb),
-        Median(tf), Median(tt),
-        goal,       static_cast<double>(allocations) / static_cast<double>(state.iterations())};
+    VsBitwiseRow row{model,
+                     Median(tb),
+                     Median(tf),
+                     Median(tt),
+                     goal,
+                     static_cast<double>(allocations) / static_cast<double>(state.iterations()),
+                     static_cast<double>(late)};
     state.counters["bitwise_us"] = row.bitwise;
     state.counters["fast_us"] = row.fast;
     state.counters["textbook_us"] = row.textbook;
     state.counters["fast_per_bitwise"] = row.fast / row.bitwise;
     state.counters["textbook_per_fast"] = row.textbook / row.fast;
     state.counters["allocs"] = row.allocations;
+    state.counters["allocs_late"] = row.lateAllocations;
     VsBitwiseRows().push_back(row);
 }
 
 void PrintVsBitwise() {
     if (VsBitwiseRows().empty()) return;
     std::printf("\nFast against the bitwise mesher, 62^3 models (medians, interleaved builds)\n");
-    std::printf("%-22s %10s %10s %8s %6s %12s %10s %8s\n", "model", "bitwise_us", "fast_us",
-                "ratio", "goal", "textbook_us", "tb/fast", "allocs");
+    std::printf("%-22s %10s %10s %8s %6s %12s %10s %8s %6s\n", "model", "bitwise_us", "fast_us",
+                "ratio", "goal", "textbook_us", "tb/fast", "allocs", "late");
     for (const VsBitwiseRow& r : VsBitwiseRows())
-        std::printf("%-22s %10.1f %10.1f %7.2fx %5.1fx %12.0f %9.1fx %8.2f\n", r.model.c_str(),
-                    r.bitwise, r.fast, r.fast / r.bitwise, r.goal, r.textbook, r.textbook / r.fast,
-                    r.allocations);
+        std::printf("%-22s %10.1f %10.1f %7.2fx %5.1fx %12.0f %9.1fx %8.2f %6.0f\n",
+                    r.model.c_str(), r.bitwise, r.fast, r.fast / r.bitwise, r.goal, r.textbook,
+                    r.textbook / r.fast, r.allocations, r.lateAllocations);
 }
 
 // What handing a build to a worker costs: one one-piece job whose end the caller waits for on a

@@ -24,12 +24,17 @@ namespace voxel {
 // The Normal and Fast builders take arrayLength.x / 4 = 3N quads as their nominal capacity.
 glm::ivec4 MeshArrayLength(int cells);
 
+struct MeshBuildState;
+
 // Progress of one build, shared by everyone working on it: the worker jobs and the caller claim
 // chunks of planes, then chunks of the mesh arrays, from it. Each build gets a block that no job
 // of an earlier build still holds, so a job left over from an earlier build only ever sees its
 // own finished block.
 struct MeshBuildControl {
     int chunkCount = 0;
+    // The state the build's jobs work on, kept alive with this block for jobs that run after
+    // the owner has gone.
+    std::shared_ptr<MeshBuildState> state;
     std::atomic<int> nextChunk{0};
     std::atomic<int> nextLane{0};
     std::atomic<int> chunksDone{0};
@@ -134,9 +139,21 @@ protected:
 
     std::shared_ptr<MeshBuildState> state_;
     std::shared_ptr<MeshBuildControl> control_;
-    std::shared_ptr<MeshBuildControl> spareControl_;  // reused while no job holds it
-    std::vector<int> bounds_;                         // plane chunks of the build
-    VoxelMesh spare_;  // a recycled mesh waiting for the next build
+    // A control block and the worker jobs of a build that used it. Both are reused by a later
+    // build once no job holds them; two are kept, as the jobs of the last build may not have
+    // run yet when the next one starts (Launch).
+    struct JobSlot {
+        std::shared_ptr<MeshBuildControl> control;
+        pf::jobs::JobHandle job;
+        bool Free() const {
+            const auto& st = job.state();
+            return control.use_count() == 1 && (!st || (st.use_count() == 1 && job.is_completed()));
+        }
+    };
+    std::vector<JobSlot> slots_;
+    std::unique_ptr<MeshBuildControl> hereControl_;  // builds run on the calling thread
+    std::vector<int> bounds_;                        // plane chunks of the build
+    VoxelMesh spare_;                                // a recycled mesh waiting for the next build
 };
 
 // Plane numbers splitting `planes` planes into chunks of `per` planes (the last may be short),

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <glm/common.hpp>
@@ -12,6 +13,11 @@
 #include "voxel/mesh_builder.h"
 #include "voxel/mesh_builder_parallel.h"
 #include "voxel/mesh_builder_safe.h"
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#define PS_VOXEL_STREAM_STORES 1
+#endif
 
 namespace voxel {
 
@@ -54,6 +60,45 @@ inline void WriteQuad(const PackedQuad& q, MeshColor color, std::uint32_t b, glm
     t[5] = b - n + 1;
     c[0] = c[1] = c[2] = c[3] = color;
 }
+
+#if PS_VOXEL_STREAM_STORES
+// Meshes of at least this many quads are written with streaming stores: arrays this large do not
+// stay in cache until they are read, and the stores then neither read the lines first nor push
+// the snapshot out of cache.
+constexpr std::size_t kStreamQuads = 16384;
+
+// WriteQuad with streaming stores, the same values: v and c 16-byte aligned, t 8-byte aligned.
+template <int d>
+inline void StreamQuad(const PackedQuad& q, std::uint32_t color, std::uint32_t b, glm::vec3* v,
+                       std::uint32_t* t, MeshColor* c) {
+    constexpr int u = (d + 1) % 3, w = (d + 2) % 3;
+    float p[3];
+    p[u] = static_cast<float>(q.i) - 0.5f;
+    p[w] = static_cast<float>(q.j) - 0.5f;
+    p[d] = static_cast<float>(q.plane) - 0.5f;
+    const float pu = p[u] + static_cast<float>(q.width);   // the top-left and top-right u
+    const float pw = p[w] + static_cast<float>(q.height);  // the bottom-right and top-right w
+    float k[12];  // bottom-left, bottom-right, top-left, top-right
+    for (int m = 0; m < 4; ++m) {
+        k[3 * m + d] = p[d];
+        k[3 * m + u] = m >= 2 ? pu : p[u];
+        k[3 * m + w] = m & 1 ? pw : p[w];
+    }
+    float* out = reinterpret_cast<float*>(v);
+    _mm_stream_ps(out, _mm_setr_ps(k[0], k[1], k[2], k[3]));
+    _mm_stream_ps(out + 4, _mm_setr_ps(k[4], k[5], k[6], k[7]));
+    _mm_stream_ps(out + 8, _mm_setr_ps(k[8], k[9], k[10], k[11]));
+    const auto n = static_cast<std::uint32_t>(static_cast<std::int32_t>(q.normal));  // wraps
+    const auto pair = [](std::uint32_t lo, std::uint32_t hi) {
+        return static_cast<long long>(static_cast<std::uint64_t>(hi) << 32 | lo);
+    };
+    auto* ti = reinterpret_cast<long long*>(t);
+    _mm_stream_si64(ti, pair(b, b - n + 2));
+    _mm_stream_si64(ti + 1, pair(b + n + 2, b + 3));
+    _mm_stream_si64(ti + 2, pair(b + n + 1, b - n + 1));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(c), _mm_set1_epi32(static_cast<int>(color)));
+}
+#endif
 
 // The uvs of `quads` quads: the same four for every quad.
 inline void WriteUvs(glm::vec2* uv, std::size_t quads) {
@@ -225,10 +270,41 @@ void MeshBuildState::FillChunk(int chunk) {
         chunkLo[chunk] = lo;
         chunkHi[chunk] = hi;
     };
-    if (BoundsFromBox())
-        fill.template operator()<false>();
-    else
+    if (!BoundsFromBox()) {
         fill.template operator()<true>();
+        return;
+    }
+#if PS_VOXEL_STREAM_STORES
+    if (mesh.vertices.size() / 4 >= kStreamQuads && reinterpret_cast<std::uintptr_t>(v) % 16 == 0 &&
+        reinterpret_cast<std::uintptr_t>(c) % 16 == 0 &&
+        reinterpret_cast<std::uintptr_t>(t) % 8 == 0) {
+        std::uint32_t base = b;
+        for (const PackedQuad& q : chunkQuads[chunk]) {
+            const MeshColor mc = grid.MeshColorOf(q.color);
+            std::uint32_t color;
+            std::memcpy(&color, &mc, sizeof color);
+            switch (q.axis) {
+                case 0:
+                    StreamQuad<0>(q, color, base, v, t, c);
+                    break;
+                case 1:
+                    StreamQuad<1>(q, color, base, v, t, c);
+                    break;
+                default:
+                    StreamQuad<2>(q, color, base, v, t, c);
+                    break;
+            }
+            v += 4;
+            c += 4;
+            t += 6;
+            base += 4;
+        }
+        // Streaming stores are weakly ordered: they must land before the chunk reads as done.
+        _mm_sfence();
+        return;
+    }
+#endif
+    fill.template operator()<false>();
 }
 
 bool MeshBuildState::BoundsFromBox() const {
@@ -343,10 +419,32 @@ bool MeshBuilderBase::Begin(const VoxelData& grid, bool parallel) {
 void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
     MeshBuildState& st = *state_;
     const int chunks = static_cast<int>(boundaries.size()) - 1;
-    const bool here = st.grid.ExposedFaces() <= kInlineFaces;
+    bool here = st.grid.ExposedFaces() <= kInlineFaces;
     jobs = std::clamp(jobs, 1, std::max(chunks, 1));
     // Each worker woken must get enough of the build to repay its wake-up.
     jobs = std::min<std::size_t>(jobs, 1 + st.grid.ExposedFaces() / kFacesPerWorker);
+    // The control block and job state of an earlier build are reused once no job of that
+    // build holds them. A build that the owner finished alone may leave its worker job queued
+    // for a while on a busy machine, so two are kept; when both are still held the workers are
+    // behind and a hand-off would not help anyway.
+    constexpr std::size_t kSlots = 2;
+    JobSlot* slot = nullptr;
+    if (!here) {
+        for (JobSlot& k : slots_)
+            if (k.Free()) {
+                slot = &k;
+                break;
+            }
+        if (!slot && slots_.size() < kSlots) {
+            slots_.reserve(kSlots);
+            slots_.emplace_back();
+            slot = &slots_.back();
+            slot->control = std::make_shared<MeshBuildControl>();
+        }
+        // Every kept block is still held by jobs that have not run: the pool is far behind, so
+        // the build runs here instead of queueing behind them (and allocates nothing).
+        if (!slot) here = true;
+    }
     try {
         st.Prepare(boundaries, here ? 1 : jobs + 1);
     } catch (const std::bad_alloc&) {
@@ -362,19 +460,23 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
         st.uvsKept = st.mesh.uvs.size() / 4;
     }
     spare_ = VoxelMesh();
-    // The control block of an earlier build is reused once no job of that build holds it.
-    if (!spareControl_ || spareControl_.use_count() != 1)
-        spareControl_ = std::make_shared<MeshBuildControl>();
-    std::shared_ptr<MeshBuildControl> control = spareControl_;
-    control->Reset(chunks);
     if (here) {
-        st.Participate(*control, true);
+        // Never shared with a job, so always free.
+        if (!hereControl_) hereControl_ = std::make_unique<MeshBuildControl>();
+        hereControl_->Reset(chunks);
+        st.Participate(*hereControl_, true);
         return;  // no control kept: the build reads as complete
     }
+    std::shared_ptr<MeshBuildControl> control = slot->control;
+    control->Reset(chunks);
     control_ = control;
-    std::shared_ptr<MeshBuildState> keep = state_;
-    handle = pf::jobs::schedule_parallel_for(
-        jobs, 1, [keep, control](int) { keep->Participate(*control, false); });
+    // The jobs reach the state and the block through plain pointers; the block, held by the
+    // job until every piece has run, keeps both alive. Nothing here allocates once a builder
+    // has run a build whose jobs have all finished.
+    control->state = state_;
+    handle = pf::jobs::schedule_parallel_for_reusing(
+        slot->job, jobs, 1,
+        [st = state_.get(), ctl = control.get()](int) { st->Participate(*ctl, false); }, control);
 }
 
 void MeshBuilderBase::Wait() {

@@ -111,7 +111,8 @@ void MeshGrid::Release() {
     for (auto& l : layout_) l.Release();
     surface_.Release();
     surface_base_.Release();
-    slabs_ = {};
+    cellKeys_.Release();
+    std::vector<Slab>().swap(slabs_);
     x_union_ = {};
     keys_ = {};
     keyed_ = false;
@@ -172,9 +173,9 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
     std::uint64_t* surface = surface_.data();
     std::uint32_t* base = surface_base_.data();
     std::vector<glm::vec4>& colors = slab.colors;
-    std::vector<std::uint32_t>& keys = slab.keys;
+    std::uint32_t* keys = cellKeys_.data();
     const std::uint32_t* cellKeys = blocks.Keys();
-    const bool slots = floatColors_ || keyRows_;
+    const bool slots = floatColors_;  // surface bits and ranks for the float colours only
     std::size_t faces = 0;
     for (int y = 0; y < Y; ++y) {
         const std::size_t r = static_cast<std::size_t>(z) * Y + y;
@@ -187,29 +188,33 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
         const std::size_t cells = r * X;
         for (int w = 0; w < Wx; ++w) {
             const std::size_t k = r * Wx + w;
-            if (slots)
-                base[k] = static_cast<std::uint32_t>(floatColors_ ? colors.size() : keys.size());
+            if (slots) base[k] = static_cast<std::uint32_t>(colors.size());
             const std::uint64_t occ = row[w];
             if (occ == 0) {
                 if (slots) surface[k] = 0;
                 continue;
             }
             const std::uint64_t left = (occ << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
+            const std::uint64_t a = ym ? ym[w] : 0, c = zm ? zm[w] : 0;
+            // Six faces per cell, less two for every pair of neighbours; each pair is counted
+            // once, by its upper cell (the layer below is known to every layer, the first of a
+            // slab included).
+            faces += static_cast<std::size_t>(
+                6 * std::popcount(occ) -
+                2 * (std::popcount(occ & left) + std::popcount(occ & a) + std::popcount(occ & c)));
+            if (!slots && !keyRows_) continue;
             const std::uint64_t right = (occ >> 1) | (w + 1 < Wx ? row[w + 1] << 63 : 0);
-            const std::uint64_t a = ym ? ym[w] : 0, b = yp ? yp[w] : 0;
-            const std::uint64_t c = zm ? zm[w] : 0, d = zp ? zp[w] : 0;
-            faces += std::popcount(occ & ~left) + std::popcount(occ & ~right) +
-                     std::popcount(occ & ~a) + std::popcount(occ & ~b) + std::popcount(occ & ~c) +
-                     std::popcount(occ & ~d);
-            if (!slots) continue;
+            const std::uint64_t b = yp ? yp[w] : 0, d = zp ? zp[w] : 0;
             std::uint64_t surf = occ & ~(left & right & a & b & c & d);
-            surface[k] = surf;
             const std::size_t cell = cells + static_cast<std::size_t>(w) * 64;
             if (keyRows_) {
-                for (; surf; surf &= surf - 1)
-                    keys.push_back(
-                        cellKeys[cell + static_cast<std::size_t>(std::countr_zero(surf))]);
+                // Each surface cell's key in its own place; the slabs write apart.
+                for (; surf; surf &= surf - 1) {
+                    const std::size_t at = cell + static_cast<std::size_t>(std::countr_zero(surf));
+                    keys[at] = cellKeys[at];
+                }
             } else {
+                surface[k] = surf;
                 for (; surf; surf &= surf - 1)
                     colors.push_back(
                         blocks.Color(cell + static_cast<std::size_t>(std::countr_zero(surf))));
@@ -226,7 +231,7 @@ void MeshGrid::TakeSlab(const VoxelBlocks& blocks, Slab& slab) {
     slab.hi = glm::ivec3(0);
     slab.faces = 0;
     slab.colors.clear();
-    slab.keys.clear();
+
     slab.xUnion.assign(Wx, 0);
     // The layers just outside the slab, for the surface test of its first and last layers;
     // their own slabs scan them for themselves.
@@ -286,10 +291,13 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     const bool oneColor = grid.Blocks.OneColor(&oneKey);
     floatColors_ = !oneColor && grid.Blocks.HasExactColors();
     keyRows_ = !oneColor && !floatColors_;
-    if (floatColors_ || keyRows_) {
+    if (floatColors_) {
         surface_.Ensure(rowsX * Wx);
         surface_base_.Ensure(rowsX * Wx);
     }
+    // Keys by cell (only the surface cells' are written; pages no surface cell reaches are never
+    // touched), with room after the last row for reads four keys at a time.
+    if (keyRows_) cellKeys_.Ensure(grid.CellCount() + 72);
     // Per plane: the two masks, then right- and up-equality bits and a colour slot per cell.
     for (int d = 0; d < 3; ++d) {
         const std::size_t V = static_cast<std::size_t>(size_[(d + 2) % 3]);
@@ -297,6 +305,8 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
         const std::size_t slots = (static_cast<std::size_t>(size_[(d + 1) % 3]) * V + 1) / 2;
         scratch_words_ = std::max(scratch_words_, 4 * rows + slots);
         scratch_words_ = std::max(scratch_words_, 4 * rows + size_[(d + 1) % 3] + 8);
+        // Planes one word wide keep 72 keys (36 words) per row.
+        if (words_[d] == 1) scratch_words_ = std::max(scratch_words_, 4 * rows + 36 * V);
     }
 
     // Slabs of at least 8 layers, a few per thread, when the grid is large enough to share.
@@ -313,11 +323,7 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
         const std::size_t shell =
             2 * (static_cast<std::size_t>(X) * Y + static_cast<std::size_t>(Y) * Z +
                  static_cast<std::size_t>(Z) * X);
-        if (keyRows_) slabs_[0].keys.reserve(shell);
-        if (floatColors_)
-            slabs_[0].colors.reserve(2 * (static_cast<std::size_t>(X) * Y +
-                                          static_cast<std::size_t>(Y) * Z +
-                                          static_cast<std::size_t>(Z) * X));
+        if (floatColors_) slabs_[0].colors.reserve(shell);
         TakeSlab(blocks, slabs_[0]);
     } else {
         forEach(slabCount, [&](int k) { TakeSlab(blocks, slabs_[k]); });
@@ -334,13 +340,7 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     std::vector<std::uint64_t>& xu = x_union_;
     xu.assign(Wx, 0);
     colors_.clear();
-    if (keyRows_ && slabCount == 1) {
-        std::swap(keys_, slabs_[0].keys);  // both keep their capacity
-    } else if (keyRows_) {
-        std::size_t total = 0;
-        for (int k = 0; k < slabCount; ++k) total += slabs_[k].keys.size();
-        keys_.resize(total);
-    } else if (floatColors_ && slabCount == 1) {
+    if (floatColors_ && slabCount == 1) {
         std::swap(colors_, slabs_[0].colors);
     } else if (floatColors_) {
         std::size_t total = 0;
@@ -356,19 +356,16 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
         hi_.y = std::max(hi_.y, sl.hi.y);
         hi_.z = std::max(hi_.z, sl.hi.z);
         for (int w = 0; w < Wx; ++w) xu[w] |= sl.xUnion[w];
-        if (slabCount == 1 || !(floatColors_ || keyRows_)) continue;
+        if (slabCount == 1 || !floatColors_) continue;
         if (!sl.colors.empty())
             std::memcpy(colors_.data() + offset, sl.colors.data(),
                         sl.colors.size() * sizeof(glm::vec4));
-        if (!sl.keys.empty())
-            std::memcpy(keys_.data() + offset, sl.keys.data(),
-                        sl.keys.size() * sizeof(std::uint32_t));
         if (offset) {
             std::uint32_t* base = surface_base_.data() + static_cast<std::size_t>(sl.z0) * Y * Wx;
             const std::size_t words = static_cast<std::size_t>(sl.z1 - sl.z0) * Y * Wx;
             for (std::size_t i = 0; i < words; ++i) base[i] += static_cast<std::uint32_t>(offset);
         }
-        offset += keyRows_ ? sl.keys.size() : sl.colors.size();
+        offset += sl.colors.size();
     }
 
     if (exposed_ == 0) {

@@ -84,7 +84,6 @@ private:
         std::vector<std::uint64_t> xUnion;
         std::vector<std::uint64_t> edge;  // occupancy of the layers just outside the slab
         std::vector<glm::vec4> colors;
-        std::vector<std::uint32_t> keys;
         std::size_t faces = 0;
     };
     // Occupancy of layer z into `rows`; with `slab`, also its box and x-row union.
@@ -127,10 +126,12 @@ private:
     // Every surface colour is a whole number of 255ths per channel: two colours are then
     // approximately equal exactly when their 8-bit keys are, so equality is transitive.
     bool keyed_ = false;
-    std::vector<std::uint32_t> keys_;  // per colour slot, when keyed_ or keyRows_
-    // Every colour of the grid is whole 255ths and there is more than one: keys_ holds the
-    // surface cells' colour keys and a quad's colour slot is its key.
+    std::vector<std::uint32_t> keys_;  // per colour slot, when keyed_
+    // Every colour of the grid is whole 255ths and there is more than one: cellKeys_ holds the
+    // colour key of every surface cell at the cell's index (other entries are stale) and a
+    // quad's colour slot is its key.
     bool keyRows_ = false;
+    ScratchArray<std::uint32_t> cellKeys_;
     bool floatColors_ = false;  // colors_ holds the surface cells' float colours
     std::size_t exposed_ = 0;
     glm::ivec3 lo_{0, 0, 0}, hi_{0, 0, 0};  // occupied cells lie in [lo, hi) on each axis

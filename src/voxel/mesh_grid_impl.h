@@ -62,20 +62,48 @@ inline std::uint32_t GetU32(const std::uint64_t* base, std::size_t n) {
     return v;
 }
 
-// Bit k set where a[k] == b[k], for k < 4 * groups (groups <= 16), with no branch per key.
-inline std::uint64_t EqualKeys(const std::uint32_t* a, const std::uint32_t* b, int groups) {
+// Bit k set where key k of a equals key k of b, for k < 4 * groups (groups <= 16), with no
+// branch per key. The keys are 32-bit values at the bytes a and b (read as bytes, so any
+// storage may hold them).
+inline std::uint64_t EqualKeys(const unsigned char* a, const unsigned char* b, int groups) {
     std::uint64_t out = 0;
 #if defined(__SSE2__)
     for (int g = 0; g < groups; ++g) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * g));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * g));
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * g));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * g));
         const int m = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y)));
         out |= static_cast<std::uint64_t>(m) << (4 * g);
     }
 #else
-    for (int k = 0; k < 4 * groups; ++k) out |= static_cast<std::uint64_t>(a[k] == b[k]) << k;
+    for (int k = 0; k < 4 * groups; ++k) {
+        std::uint32_t x, y;
+        std::memcpy(&x, a + 4 * k, 4);
+        std::memcpy(&y, b + 4 * k, 4);
+        out |= static_cast<std::uint64_t>(x == y) << k;
+    }
 #endif
     return out;
+}
+
+// Bit i set, for every bit i of `which`, where key i of a equals key i of b (32-bit keys at the
+// bytes a and b, at least 4 * (highest bit of which / 4 + 1) of them readable). A few bits are
+// compared one by one, many four at a time over the groups they span.
+inline std::uint64_t EqualKeysAt(const unsigned char* a, const unsigned char* b,
+                                 std::uint64_t which) {
+    if (which == 0) return 0;
+    if (std::popcount(which) <= 8) {
+        std::uint64_t out = 0;
+        for (std::uint64_t w = which; w; w &= w - 1) {
+            const int k = std::countr_zero(w);
+            std::uint32_t x, y;
+            std::memcpy(&x, a + 4 * k, 4);
+            std::memcpy(&y, b + 4 * k, 4);
+            out |= static_cast<std::uint64_t>(x == y) << k;
+        }
+        return out;
+    }
+    const int g0 = std::countr_zero(which) / 4, g1 = (63 - std::countl_zero(which)) / 4;
+    return (EqualKeys(a + 16 * g0, b + 16 * g0, g1 - g0 + 1) << (4 * g0)) & which;
 }
 
 }  // namespace bits
@@ -225,39 +253,46 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
                                 std::uint64_t* mask, std::uint64_t* work, Emit& emit) const {
     const int U = size_[(d + 1) % 3], V = size_[(d + 2) % 3];
     const int Wu = kSingleWord ? 1 : words_[d];
-    const std::uint32_t* keys = keys_.data();
-    const auto keyAt = [&](int i, int j) { return keys[SlotOnPlane(d, cellPlane, i, j)]; };
+    const std::uint32_t* keys = cellKeys_.data();
+    const std::size_t X = static_cast<std::size_t>(size_.x), Y = static_cast<std::size_t>(size_.y);
+    const auto keyAt = [&](int i, int j) {
+        // Axis u = d + 1 carries i, axis v = d + 2 carries j.
+        const std::size_t p = static_cast<std::size_t>(cellPlane);
+        const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
+        if constexpr (d == 0) return keys[p + X * (a + Y * b)];
+        if constexpr (d == 1) return keys[b + X * (p + Y * a)];
+        return keys[a + X * (b + Y * p)];
+    };
     const std::size_t rowWords = static_cast<std::size_t>(V) * Wu;
     std::uint64_t* right = work;          // bit i of row j: cells i and i + 1 match
     std::uint64_t* up = work + rowWords;  // bit i of row j: cells (i, j) and (i, j + 1) match
     if constexpr (kSingleWord) {
-        // Keys of the current and the previous non-empty mask row; entries of cells outside
-        // the mask are stale but every comparison is masked by the rows' bits.
-        alignas(16) std::uint32_t rowKeys[2][72] = {};
-        std::uint32_t* cur = rowKeys[0];
-        std::uint32_t* prev = rowKeys[1];
-        const int groups = (U + 3) / 4;
+        // Keys of every non-empty mask row, 72 to a row: along x (d == 2) the grid's row of
+        // keys itself, across x gathered into the scratch after the two bit masks. Entries of
+        // cells outside the mask are stale but every comparison is masked by the rows' bits.
+        std::uint64_t* keyRows = work + 2 * rowWords;
+        const auto rowAt = [&](int j) {
+            if constexpr (d == 2)
+                return reinterpret_cast<const unsigned char*>(
+                    keys + X * (static_cast<std::size_t>(j) + Y * cellPlane));
+            return reinterpret_cast<const unsigned char*>(keyRows +
+                                                          36 * static_cast<std::size_t>(j));
+        };
         for (int j = rowFrom; j < rowTo; ++j) {
             const std::uint64_t row = mask[j];
             right[j] = 0;
             up[j] = 0;
             if (row == 0) continue;
-            if constexpr (d == 2) {
-                // Cells along x: the row's surface cells have consecutive slots.
-                const std::size_t r = static_cast<std::size_t>(cellPlane) * size_.y + j;
-                std::uint32_t k = surface_base_.data()[r];
-                for (std::uint64_t b = surface_.data()[r]; b; b &= b - 1, ++k)
-                    cur[std::countr_zero(b)] = keys[k];
-            } else {
+            if constexpr (d != 2) {
+                std::uint64_t* gather = keyRows + 36 * static_cast<std::size_t>(j);
                 for (std::uint64_t b = row; b; b &= b - 1) {
                     const int i = std::countr_zero(b);
-                    cur[i] = keyAt(i, j);
+                    bits::PutU32(gather, i, keyAt(i, j));
                 }
             }
-            right[j] = bits::EqualKeys(cur, cur + 1, groups) & row & (row >> 1);
-            if (j > rowFrom && mask[j - 1])
-                up[j - 1] = bits::EqualKeys(prev, cur, groups) & mask[j - 1] & row;
-            std::swap(cur, prev);
+            const unsigned char* cur = rowAt(j);
+            right[j] = bits::EqualKeysAt(cur, cur + 4, row & (row >> 1));
+            if (j > rowFrom) up[j - 1] = bits::EqualKeysAt(rowAt(j - 1), cur, mask[j - 1] & row);
         }
         // Equality is exact, so a cell matching its left neighbour (or the one below) matches
         // the quad's first cell: width and height grow on bits alone.
@@ -275,7 +310,9 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
                     mask[j + height] &= ~m;
                     ++height;
                 }
-                emit(i, j, width, height, keyAt(i, j), s + 1, d, normal);
+                std::uint32_t key;
+                std::memcpy(&key, rowAt(j) + 4 * i, 4);
+                emit(i, j, width, height, key, s + 1, d, normal);
             }
             mask[j] = 0;
         }

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "grid_fixtures.h"
+#include "platform/jobs/job_system.h"
 #include "platform/log/log.h"
 #include "reference_algorithms.h"
 #include "voxel/mesh_builder.h"
@@ -304,6 +305,39 @@ TEST(MeshBuilders, LifecycleCallsAreSafeInAnyOrder) {
                              voxel::MeshArrayLength(27000));
 }
 
+TEST(MeshGrid, ExposedFacesCountEveryVisibleFaceInOneCopyAndInSlabs) {
+    // Builds size their quad lists by this count: it must be exact whether the copy is taken
+    // in one piece or in slabs of layers (each layer counting its pairs with the one below).
+    const std::tuple<glm::ivec3, Shape> cases[] = {
+        {{1, 1, 1}, Shape::Solid},    {{65, 3, 70}, Shape::Checker}, {{33, 9, 17}, Shape::Random},
+        {{72, 72, 80}, Shape::Shell}, {{70, 60, 64}, Shape::Random}, {{64, 64, 64}, Shape::Solid},
+    };
+    const voxel::MeshGrid::ForEach inTurn = [](int n, const std::function<void(int)>& body) {
+        for (int k = 0; k < n; ++k) body(k);
+    };
+    for (const auto& [size, shape] : cases) {
+        const auto g = fixtures::Make(size, shape, Coloring::One, 3, 0.5);
+        std::size_t faces = 0;
+        for (int z = 0; z < size.z; ++z)
+            for (int y = 0; y < size.y; ++y)
+                for (int x = 0; x < size.x; ++x) {
+                    if (!g.Blocks[g.Index(x, y, z)].active) continue;
+                    for (int k = 0; k < 6; ++k) {
+                        int p[3] = {x, y, z};
+                        p[k / 2] += k % 2 ? 1 : -1;
+                        faces += p[0] < 0 || p[1] < 0 || p[2] < 0 || p[0] >= size.x ||
+                                 p[1] >= size.y || p[2] >= size.z ||
+                                 !g.Blocks[g.Index(p[0], p[1], p[2])].active;
+                    }
+                }
+        for (bool slabs : {false, true}) {
+            voxel::MeshGrid m;
+            ASSERT_TRUE(slabs ? m.Take(g, inTurn) : m.Take(g));
+            EXPECT_EQ(m.ExposedFaces(), faces) << size.x << "x" << size.y << "x" << size.z;
+        }
+    }
+}
+
 TEST(MeshBuilders, LargeGridsMatchReferenceOnWorkers) {
     // Above the size meshed inline and the size whose copy is split into slabs of layers.
     const std::tuple<glm::ivec3, Shape, Coloring> cases[] = {
@@ -366,6 +400,39 @@ TEST(MeshBuilders, ReusedBuilderGivesFreshResultsEveryBuild) {
     auto again = safe.GetVoxelObject(true);
     ASSERT_TRUE(again);
     EXPECT_TRUE(Keys(*again) == Keys(reference::GreedyMesh(grids[1])));
+}
+
+TEST(MeshBuilders, BuildsAheadOfTheirQueuedJobsStayWholeAndTheJobsRunHarmlesslyLater) {
+    // Every worker held up: each build is finished by its owner while its worker job waits in
+    // the queue. The builder reuses only control blocks no job holds, so after two such builds
+    // it meshes on the calling thread; the old jobs, run at last, must not touch a later build.
+    std::atomic<bool> go{false};
+    std::vector<pf::jobs::JobHandle> gates;
+    for (int k = 0; k < pf::jobs::worker_count(); ++k)
+        gates.push_back(pf::jobs::schedule([&go] {
+            while (!go.load()) std::this_thread::yield();
+        }));
+    const VoxelData grids[] = {
+        fixtures::Make({40, 40, 40}, Shape::Random, Coloring::PerVoxel, 3, 0.5),
+        fixtures::Make({30, 20, 50}, Shape::Terrain, Coloring::One),
+        fixtures::Make({48, 48, 48}, Shape::Sphere, Coloring::Few),
+        fixtures::Make({40, 40, 40}, Shape::Random, Coloring::Few, 4, 0.3),
+    };
+    MeshBuilderParallel b;
+    for (int round = 0; round < 2; ++round) {
+        for (const VoxelData& g : grids) {
+            b.StartMeshDrawing(g, voxel::MeshArrayLength(g.CellCount()));
+            auto m = b.GetVoxelObject(true);
+            ASSERT_TRUE(m);
+            EXPECT_TRUE(Keys(*m) == Keys(reference::GreedyMesh(g))) << g.Size.x;
+            b.Dispose();
+            b.Recycle(std::move(*m));
+        }
+        go.store(true);  // the queued jobs run now, and the next round reuses what they held
+        for (auto& h : gates) h.complete();
+        pf::jobs::complete_all();
+        gates.clear();
+    }
 }
 
 TEST(MeshBuilders, WorkersFinishWithoutTheOwnerAndIgnoreLaterEdits) {

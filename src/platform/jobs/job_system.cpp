@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -29,6 +28,7 @@ struct JobState {
     std::vector<Task> waiting;      // pieces to queue once this job is done (pool lock)
     std::function<void()> job;      // a single job, or
     std::function<void(int)> body;  // the body of a parallel loop; both dropped once done
+    std::shared_ptr<void> keep;     // held for the body until every piece has run
 };
 
 }  // namespace detail
@@ -39,6 +39,36 @@ using detail::JobState;
 using detail::Task;
 
 thread_local bool t_is_worker = false;
+
+// First-in first-out queue of pieces in one ring of slots that keeps its storage, so queueing
+// allocates only when more pieces wait at once than ever before. Guarded by the pool lock.
+class TaskQueue {
+public:
+    bool empty() const { return size_ == 0; }
+    void push_back(Task&& t) {
+        if (size_ == slots_.size()) grow();
+        slots_[(head_ + size_) & (slots_.size() - 1)] = std::move(t);
+        ++size_;
+    }
+    Task pop_front() {
+        Task t = std::move(slots_[head_]);
+        head_ = (head_ + 1) & (slots_.size() - 1);
+        --size_;
+        return t;
+    }
+
+private:
+    void grow() {
+        std::vector<Task> bigger(std::max<std::size_t>(16, 2 * slots_.size()));
+        for (std::size_t k = 0; k < size_; ++k)
+            bigger[k] = std::move(slots_[(head_ + k) & (slots_.size() - 1)]);
+        slots_.swap(bigger);
+        head_ = 0;
+    }
+
+    std::vector<Task> slots_;  // a power of two long
+    std::size_t head_ = 0, size_ = 0;
+};
 
 int default_worker_count() {
     const unsigned hw = std::thread::hardware_concurrency();
@@ -122,8 +152,7 @@ private:
             std::unique_lock lock(mutex_);
             done_cv_.wait(lock, [&] { return done() || !queue_.empty(); });
             if (done()) return;
-            Task task = std::move(queue_.front());
-            queue_.pop_front();
+            Task task = queue_.pop_front();
             lock.unlock();
             run(task);
         }
@@ -143,8 +172,7 @@ private:
                           [&] { return gen != generation_ || !queue_.empty() || shutting_down_; });
             if (gen != generation_) return;
             if (queue_.empty()) return;  // shutting down with nothing left to run
-            Task task = std::move(queue_.front());
-            queue_.pop_front();
+            Task task = queue_.pop_front();
             lock.unlock();
             run(task);
         }
@@ -170,6 +198,7 @@ private:
         // Every piece has run: release the captures before signalling completion.
         state->job = nullptr;
         state->body = nullptr;
+        state->keep = nullptr;
         std::size_t released = 0;
         int workers = 0;
         {
@@ -198,7 +227,7 @@ private:
     std::mutex mutex_;
     std::condition_variable work_cv_;  // workers: work queued, resize or shutdown
     std::condition_variable done_cv_;  // helpers: a job finished or work was queued
-    std::deque<Task> queue_;
+    TaskQueue queue_;
     std::vector<std::thread> workers_;
     int count_ = default_worker_count();
     int generation_ = 0;
@@ -239,6 +268,29 @@ JobHandle schedule_parallel_for(int count, int batch_size, std::function<void(in
     state->body = std::move(body);
     pool().launch(state, count, batch_size, depends_on.state());
     return JobHandle(state);
+}
+
+JobHandle schedule_parallel_for_reusing(JobHandle& previous, int count, int batch_size,
+                                        std::function<void(int index)> body,
+                                        std::shared_ptr<void> keep_alive) {
+    if (count <= 0) return schedule(nullptr);
+    batch_size = std::max(1, batch_size);
+    std::shared_ptr<JobState> state;
+    // Only a finished run that nobody else holds (no queued piece, no other handle) is taken
+    // over; its done flag was set under the pool lock, so every piece has left it.
+    const std::shared_ptr<JobState>& old = previous.state();
+    if (old && old.use_count() == 1 && old->done.load()) {
+        state = old;
+        state->done.store(false);
+    } else {
+        state = std::make_shared<JobState>();
+    }
+    state->remaining.store((count - 1) / batch_size + 1);
+    state->body = std::move(body);
+    state->keep = std::move(keep_alive);
+    pool().launch(state, count, batch_size, nullptr);
+    previous = JobHandle(state);
+    return previous;
 }
 
 void set_worker_count(int n) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/jobs/job_handle.h"
 
@@ -16,6 +17,15 @@ JobHandle schedule(std::function<void()> job, JobHandle depends_on = {});
 // count <= 0 gives a handle that completes as soon as `depends_on` does.
 JobHandle schedule_parallel_for(int count, int batch_size, std::function<void(int index)> body,
                                 JobHandle depends_on = {});
+
+// As schedule_parallel_for (no dependency) for a loop run again and again, without allocating:
+// the state of `previous` (the handle of this loop's last run, replaced by the new one) is taken
+// over when that run has finished and nothing else holds it, and `keep_alive` is held until every
+// index has run, so that `body` can reach what it needs through plain pointers (a body capturing
+// at most two pointers is stored in place).
+JobHandle schedule_parallel_for_reusing(JobHandle& previous, int count, int batch_size,
+                                        std::function<void(int index)> body,
+                                        std::shared_ptr<void> keep_alive);
 
 // Number of worker threads (default hardware_concurrency - 1, at least 1). Changing it lets the
 // running jobs finish on the old workers; queued jobs are kept and run by the new ones.

@@ -193,4 +193,41 @@ TEST_F(JobsTest, CompleteAllWaitsForEverything) {
     EXPECT_EQ(runs.load(), 20);
 }
 
+// A loop run again and again takes over its finished state (so it allocates nothing), covers
+// every index of each run, and lets go of what it kept alive once a run is done; a state that
+// someone else still holds is never taken over.
+TEST_F(JobsTest, ReusingLoopTakesOverOnlyAFinishedUnsharedState) {
+    set_worker_count(3);
+    JobHandle slot;
+    const pf::jobs::detail::JobState* first = nullptr;
+    for (int round = 0; round < 50; ++round) {
+        const int count = 1 + round % 9;
+        std::vector<std::atomic<int>> hits(count);
+        auto token = std::make_shared<int>(round);
+        std::weak_ptr<int> watch = token;
+        auto* h = hits.data();
+        JobHandle run = schedule_parallel_for_reusing(
+            slot, count, 1 + round % 2, [h](int i) { h[i]++; }, std::move(token));
+        EXPECT_EQ(run.state(), slot.state());
+        run.complete();
+        for (int i = 0; i < count; ++i) ASSERT_EQ(hits[i].load(), 1) << "round " << round;
+        EXPECT_TRUE(watch.expired()) << "round " << round;
+        if (round == 0) first = slot.state().get();
+        run = {};
+        // The last piece's worker may still be letting go of its task: wait until it has.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (slot.state().use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(slot.state().get(), first);
+    JobHandle other = slot;  // a second holder: the next run gets a state of its own
+    std::atomic<int> ran{0};
+    JobHandle run = schedule_parallel_for_reusing(
+        slot, 4, 1, [&ran](int) { ran++; }, nullptr);
+    run.complete();
+    EXPECT_NE(slot.state(), other.state());
+    EXPECT_TRUE(other.is_completed());
+    EXPECT_EQ(ran.load(), 4);
+}
+
 }  // namespace
