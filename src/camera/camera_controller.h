@@ -55,7 +55,7 @@ public:
     void OnDestroy() override;
 
     void ToggleMoveCamera(bool isMoving, bool returnToInitialPos);
-    void SetRecoil();
+    void SetRecoil() override;
     void ToggleZoom(bool zoomIn);
     void StartExecutionCamera(pf::Transform* player, pf::Transform* enemy);
     pf::Routine HandleExecutionCamera(pf::Ref<pf::Object> player, pf::Ref<pf::Object> enemy);

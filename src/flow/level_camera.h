@@ -24,4 +24,6 @@ public:
     virtual void StartShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset,
                                     glm::vec3 finalOffset, glm::vec3 rotation,
                                     glm::vec3 endRotation, float tweenSpeed) = 0;
+    // Kicks the view up by the runner's recoil (shots of execution doubles).
+    virtual void SetRecoil() = 0;
 };

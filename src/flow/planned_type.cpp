@@ -17,8 +17,6 @@ constexpr std::array kPlanned{
     Entry{PlannedType::Bomb, "Bomb"},
     Entry{PlannedType::CollectibleItem, "CollectibleItem"},
     Entry{PlannedType::DeathZone, "DeathZone"},
-    Entry{PlannedType::ExecutionEnemy, "ExecutionEnemy"},
-    Entry{PlannedType::ExecutionPlayer, "ExecutionPlayer"},
     Entry{PlannedType::FPSController, "FPSController"},
     Entry{PlannedType::Hostage, "Hostage"},
     Entry{PlannedType::Joystick, "Joystick"},

@@ -16,8 +16,6 @@ enum class PlannedType {
     Bomb,
     CollectibleItem,
     DeathZone,
-    ExecutionEnemy,
-    ExecutionPlayer,
     FPSController,
     Hostage,
     Joystick,

@@ -412,54 +412,6 @@ pf::Routine Player::StumbleAndReset() {
     start_routine(ReturnToPreviousPosition());
 }
 
-pf::Routine Player::HandleExecution(pf::Ref<Enemy> enemy) {
-    Enemy* e = enemy.get();
-    if (!e) co_return;
-    _yBeforeExecution = transform().position().y;
-    IsExecuting = true;
-    StopMoving(false, true, false);
-    if (auto* gm = GameManager::instance)
-        if (gm->MaxComboAchieved) gm->ToggleComboCounterBlink(false);
-    _executedOnce = true;
-    e->set_enabled(false);
-    if (auto* cone = e->VisionCone.get()) cone->set_active(false);
-    CameraTargetPos = e->transform().position();
-
-    const glm::vec3 s = e->transform().forward();
-    glm::vec3 v = transform().position() - e->transform().position();
-    v.y = 0;
-    const float denom = glm::length(s) * glm::length(v);
-    const float angle =
-        denom < 1e-15f ? 0.0f
-                       : glm::degrees(std::acos(glm::clamp(glm::dot(s, v) / denom, -1.0f, 1.0f)));
-    if (angle > 20) {
-        const glm::quat from = pf::look_rotation(s);
-        const glm::quat to = pf::look_rotation(glm::normalize(v));
-        float t = 0;
-        while (t < 1) {
-            t += pf::Time::delta_time() * e->ExecutionRotationSpeed;
-            if (!(e = enemy.get())) break;
-            e->transform().set_rotation(glm::slerp(from, to, glm::clamp(t, 0.0f, 1.0f)));
-            co_await pf::NextFrame{};
-        }
-    }
-    // The staged close-range kill is not part of this build: the runner hands the enemy to a
-    // burst instead, so the level still plays.
-    IsExecuting = false;
-    if ((e = enemy.get())) {
-        e->set_enabled(true);
-        StartBurst(e);
-    }
-}
-
-void Player::Execute(Enemy* enemy) {
-    if (enemy) start_routine(HandleExecution(pf::Ref<Enemy>(enemy)));
-}
-
-void Player::StartSpecialExecution(pf::Transform*) {
-    pf::log_warning("special executions are not available in this build");
-}
-
 void Player::OnCollisionEnter(const pf::Collision& collision) {
     if (IsBusy || _finished || !collision.gameObject) return;
     pf::Object* o = collision.gameObject;

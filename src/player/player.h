@@ -117,6 +117,7 @@ public:
     bool BurstInEffect() const { return _burstInEffect; }
     bool IsShooting() const { return _isShooting; }
     bool ExecutedOnce() const { return _executedOnce; }
+    float YBeforeExecution() const { return _yBeforeExecution; }
     glm::vec3 StartPos() const { return _startPos; }
     float Speed() const { return _speed; }
     pf::LineRenderer* PathLine() const { return _lr.get(); }
@@ -127,6 +128,12 @@ private:
     pf::Routine ReturnToPreviousPosition();
     pf::Routine StumbleAndReset();
     pf::Routine HandleExecution(pf::Ref<Enemy> enemy);
+    // The staging of an ordinary execution once the enemy faces the runner (player_executions.cpp).
+    void StageExecution(Enemy& enemy);
+    // The execution is not staged: the enemy is shot at instead.
+    void ExecutionFallback(Enemy& enemy);
+    // The template an execution of `enemy` plays: its own, or a starting one when it is locked.
+    const pf::Template* ChooseExecution(const Enemy& enemy) const;
     pf::Routine KinematicNextFrame();
     void LookTowards(glm::vec3 dir);
     void Shoot(glm::vec3 targetPos);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "camera/camera_controller.h"
+#include "enemies/execution_enemy.h"
 #include "flow/game_manager.h"
-#include "flow/scene_lookup.h"
 #include "framework/player_prefs_x.h"
 #include "framework/state_manager.h"
 #include "platform/animation/animator.h"
@@ -25,6 +25,7 @@
 #include "platform/tween/tween_component.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "player/execution_player.h"
 #include "progression/execution_offer.h"
 
 using pf::PlayerPrefs;
@@ -48,26 +49,12 @@ void set_layer_recursive(pf::Object& o, int layer) {
         if (pf::Object* c = o.child(i)) set_layer_recursive(*c, layer);
 }
 
-// The hero's and the enemy's doubles of an execution instance: the execution behaviours when
-// they exist, else the first two animated objects (the hero's double comes first).
+// The hero's and the enemy's doubles of an execution instance. The showcase never starts the
+// hero's double: its animation events play their effects, and it kills and reports nothing.
 std::pair<pf::Object*, pf::Object*> showcase_actors(pf::Object& root) {
-    pf::Object* hero = nullptr;
-    pf::Object* enemy = nullptr;
-    for (pf::Component* c : root.get_components_in_children<pf::Component>(true)) {
-        if (!hero && flow::component_of_type(c->object(), flow::PlannedType::ExecutionPlayer))
-            hero = &c->object();
-        if (!enemy && flow::component_of_type(c->object(), flow::PlannedType::ExecutionEnemy))
-            enemy = &c->object();
-    }
-    std::vector<pf::Animator*> animated = root.get_components_in_children<pf::Animator>(true);
-    for (pf::Animator* a : animated) {
-        pf::Object* o = &a->object();
-        if (!hero && o != enemy)
-            hero = o;
-        else if (!enemy && o != hero)
-            enemy = o;
-    }
-    return {hero, enemy};
+    auto* hero = root.get_component_in_children<ExecutionPlayer>(true);
+    auto* enemy = root.get_component_in_children<ExecutionEnemy>(true);
+    return {hero ? &hero->object() : nullptr, enemy ? &enemy->object() : nullptr};
 }
 
 }  // namespace

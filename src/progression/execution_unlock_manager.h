@@ -14,6 +14,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/routine/routine.h"
+#include "player/execution_catalogue.h"
 #include "progression/execution_unlock_data.h"
 
 namespace pf {
@@ -26,7 +27,9 @@ class Text;
 }  // namespace ui
 }  // namespace pf
 
-class ExecutionUnlockManager : public pf::Behaviour, public LevelEndListener {
+class ExecutionUnlockManager : public pf::Behaviour,
+                               public LevelEndListener,
+                               public ExecutionCatalogue {
 public:
     pf::AssetRef<ExecutionUnlockData> unlockData;
     pf::Ref<pf::ui::Image> rankDisplay;
@@ -57,8 +60,9 @@ public:
     void OnDestroy() override;
 
     // Asked by the runner's executions.
-    bool ExecutionIsUnlocked(const pf::Template* execution) const;
-    const pf::Template* GetExecutionPrefab() const;  // one of the starting executions, or null
+    bool ExecutionIsUnlocked(const pf::Template* execution) const override;
+    const pf::Template* GetExecutionPrefab() const override;  // a starting one, or null
+    bool ForcesPairedCamera() const override { return ForcePairedCamera; }
     // The current rank's image (empty when the catalogue has none).
     std::string GetRankSprite() const;
     void SaveValues() override;
