@@ -50,7 +50,7 @@ PARTS = {
          "gunMuzzleFlash": "Muzzle", "bulletPrefab": "levels/parts/bullet", "gunFireRate": 8,
          "bulletsPerShot": 1, "bulletScatter": 1.5, "bulletSpeed": 25, "gunCameraShakeAmount": 2,
          "timeScaleDuringBurst": 0.5, "bulletsPerBurst": 3, "burstEndDelay": 0.25,
-         "enemyLM": [ENEMY], "attackRadius": 4.5},
+         "enemyLM": [ENEMY], "attackRadius": 4.5, "sunglasses": "Model/Hips/Head/Sunglasses"},
         {"type": "Animator", "controller": "animation/hero_controller"}],
         "children": [
             {"template": "templates/hero/model", "position": [0, -BODY_Y, 0]},
@@ -101,12 +101,38 @@ def final_combo_enemy(x, z, point_x, point_z):
              "rotation": [0, 180, 0], "set": {"FinalComboEnemy": {"waypoint": "Final Point"}}}]
 
 
-def enemy(name, x, z, hp=1, yaw=180):
+def enemy(name, x, z, hp=1, yaw=180, execution=None, **fields):
     # The enemy templates stand on their feet (origin at the ground); tougher ones carry a
-    # health bar.
+    # health bar. `execution` names the template under templates/executions/ the runner plays
+    # on this enemy (a locked one is replaced by a starting one unless ForcePlayExecution);
+    # without one the runner fires a burst.
     template = "templates/enemies/enemy" if hp <= 1 else "templates/enemies/tough_enemy"
+    values = {"maxHP": hp}
+    if execution:
+        values["ExecutionPrefab"] = "templates/executions/" + execution
+    values.update(fields)
     return {"template": template, "name": name, "position": [x, 0, z], "rotation": [0, yaw, 0],
-            "set": {"Enemy": {"maxHP": hp}}}
+            "set": {"Enemy": values}}
+
+
+def special_group(name, x, z):
+    # Two enemies executed together: they are never attacked one by one; the runner entering
+    # the trigger between them plays the two-victim template at the group's place.
+    return {"name": name, "position": [x, 0, z], "children": [
+        enemy(name + " L", -0.7, 0.6, execution="double_take", DisableExecution=True),
+        enemy(name + " R", 0.7, 0.6, execution="double_take", DisableExecution=True),
+        {"name": "Special Execution Trigger", "position": [0, BODY_Y, 0],
+         "components": [{"type": "SphereCollider", "radius": 1.0, "isTrigger": True},
+                        {"type": "SpecialExecutionTrigger"}]}]}
+
+
+def execution_modifier(z, width):
+    # A strip across the floor: the next execution keeps its camera and freezes the frame.
+    return {"name": "Execution Modifier", "position": [0, BODY_Y, z],
+            "components": [{"type": "BoxCollider", "size": [width, 1.8, 0.6], "isTrigger": True},
+                           {"type": "ExecutionModifier", "applyPairedCamera": True, "applySlowMotion": True}],
+            "children": [mesh("Marker", "box", "materials/sample_orange", position=[0, -0.88, 0],
+                              scale=[width, 0.02, 0.15])]}
 
 
 def wall(name, x, z, sx, sz, h=2.0):
@@ -166,31 +192,50 @@ def level(name, objects, width=12, length=26, wide=False, fixed=False, ltype="EX
 
 LEVELS = {
     "tutorial_1": level("Tutorial 1", [enemy("Enemy", 0, 8), finish(14)]),
-    "tutorial_2": level("Tutorial 2", [enemy("Enemy A", -2, 7), enemy("Enemy B", 2.5, 11), finish(15)]),
-    # Open floor, two enemies.
-    "level_1": level("Level 1", [enemy("Enemy A", 1.5, 6), enemy("Enemy B", -2, 10), finish(15)]),
+    "tutorial_2": level("Tutorial 2", [enemy("Enemy A", -2, 7), enemy("Enemy B", 2.5, 11, execution="double_tap"),
+                                       finish(15)]),
+    # Open floor, two enemies; the strip at the start makes the first execution keep its camera
+    # and freeze the frame.
+    "level_1": level("Level 1", [execution_modifier(1.2, 12), enemy("Enemy A", 1.5, 6, execution="knee_strike"),
+                                 enemy("Enemy B", -2, 10, execution="double_tap", EnableExecutionCamera=True),
+                                 finish(15)]),
     # A wall across the middle: the path goes round it.
-    "level_2": level("Level 2", [wall("Wall", -0.5, 5, 5, 0.6), enemy("Enemy A", 0, 9),
-                                 enemy("Enemy B", 3, 12), enemy("Enemy C", -3, 12), finish(16)]),
-    # Pillars between the hero and the enemies.
+    "level_2": level("Level 2", [wall("Wall", -0.5, 5, 5, 0.6), enemy("Enemy A", 0, 9, execution="pistol_whip"),
+                                 enemy("Enemy B", 3, 12, execution="spin_kick"),
+                                 enemy("Enemy C", -3, 12, execution="elbow_drop"), finish(16)]),
+    # Pillars between the hero and the enemies; the far enemy's execution brings two combo
+    # enemies that the hero shoots down.
     "level_3": level("Level 3", [pillar("Pillar A", -1.5, 4), pillar("Pillar B", 1.5, 4),
-                                 pillar("Pillar C", 0, 8), enemy("Enemy A", 0, 11),
-                                 enemy("Enemy B", -3, 7), enemy("Enemy C", 3, 10), finish(16)]),
+                                 pillar("Pillar C", 0, 8),
+                                 enemy("Enemy A", 0, 11, execution="crossfire", ForcePlayExecution=True),
+                                 enemy("Enemy B", -3, 7, execution="leg_sweep", EnableFreezeFrameCamera=True),
+                                 enemy("Enemy C", 3, 10, execution="double_tap"), finish(16)]),
     # A draw point that opens once the first enemy is down.
-    "level_4": level("Level 4", [enemy("Enemy A", 0, 6), draw_point("Draw Point", 0, 4.5, ["Enemy A"]),
-                                 enemy("Enemy B", -2.5, 12), enemy("Enemy C", 2.5, 14), finish(18)], length=30),
+    "level_4": level("Level 4", [enemy("Enemy A", 0, 6, execution="close_burst"),
+                                 draw_point("Draw Point", 0, 4.5, ["Enemy A"]),
+                                 enemy("Enemy B", -2.5, 12, execution="shoulder_charge"),
+                                 enemy("Enemy C", 2.5, 14, execution="knee_strike"), finish(18)], length=30),
     # A wide level: the drawing view pans along x.
-    "level_5": level("Level 5", [enemy("Enemy A", -6, 6), enemy("Enemy B", 6, 7), enemy("Enemy C", 0, 11),
-                                 wall("Wall", 3, 3, 0.6, 3), finish(15)], width=22, wide=True),
-    # A fixed drawing position: the drawing view always returns to the level start.
-    "level_6": level("Level 6", [enemy("Enemy A", -2, 6), enemy("Enemy B", 2, 9), wall("Wall", 0, 7.5, 3, 0.5),
-                                 finish(13)], fixed=True),
+    # After an execution the drawing view frames the executed enemy's spot, so only the last
+    # enemy of the usual order (A, C, B) is executed here: the others would leave the view.
+    "level_5": level("Level 5", [enemy("Enemy A", -6, 6),
+                                 enemy("Enemy B", 6, 7, execution="spin_kick", ForcePlayExecution=True,
+                                       EnableFreezeFrameCamera=True),
+                                 enemy("Enemy C", 0, 11), wall("Wall", 3, 3, 0.6, 3), finish(15)],
+                     width=22, wide=True),
+    # A fixed drawing position: the drawing view always returns to the level start. Past the
+    # wall two guards stand together: running at them plays their special execution.
+    "level_6": level("Level 6", [enemy("Enemy A", -2, 6, execution="double_tap"), enemy("Enemy B", 2, 9),
+                                 wall("Wall", 0, 7.5, 3, 0.5), special_group("Guard Pair", 0, 11.2),
+                                 finish(14)], fixed=True),
     # Tougher enemies: several hits each.
     "level_7": level("Level 7", [enemy("Enemy A", -1.5, 7, hp=3), enemy("Enemy B", 2, 11, hp=4), finish(15)]),
     # Everything together.
     "level_8": level("Level 8", [wall("Wall A", 1.5, 4, 4, 0.6), pillar("Pillar", -2, 9),
-                                 enemy("Enemy A", -1.5, 6, hp=2), enemy("Enemy B", 2.5, 9, hp=2),
-                                 enemy("Enemy C", 0, 13, hp=3), draw_point("Draw Point", 0, 10, ["Enemy B"]),
+                                 enemy("Enemy A", -1.5, 6, hp=2, execution="elbow_drop"),
+                                 enemy("Enemy B", 2.5, 9, hp=2),
+                                 enemy("Enemy C", 0, 13, hp=3, execution="knee_strike"),
+                                 draw_point("Draw Point", 0, 10, ["Enemy B"]),
                                  finish(14.5)], length=28),
     # Combo levels: one path through every combo enemy keeps the combo going; the last kill
     # calls in the final combo enemy, whose death ends the level.

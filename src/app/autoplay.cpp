@@ -26,6 +26,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "player/player.h"
+#include "player/special_execution_trigger.h"
 
 using Tarsel::State;
 
@@ -288,6 +289,13 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
             finalGoal = dynamic_cast<FinalComboEnemy*>(e) != nullptr;
         }
     }
+    // A group executed together: run into its trigger, as a person runs at the pair.
+    if (!have)
+        for (SpecialExecutionTrigger* t : w.find_objects_of_type<SpecialExecutionTrigger>()) {
+            goal = t->transform().position();
+            have = true;
+            break;
+        }
     if (!have)
         for (EndTrigger* t : w.find_objects_of_type<EndTrigger>(true)) {
             auto* c = t->get_component<pf::Collider>();
