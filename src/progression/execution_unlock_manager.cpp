@@ -51,10 +51,21 @@ void set_layer_recursive(pf::Object& o, int layer) {
 
 // The hero's and the enemy's doubles of an execution instance. The showcase never starts the
 // hero's double: its animation events play their effects, and it kills and reports nothing.
+// A template without them (an authoring error --validate reports) shows its first two animated
+// objects, the hero's double first.
 std::pair<pf::Object*, pf::Object*> showcase_actors(pf::Object& root) {
-    auto* hero = root.get_component_in_children<ExecutionPlayer>(true);
-    auto* enemy = root.get_component_in_children<ExecutionEnemy>(true);
-    return {hero ? &hero->object() : nullptr, enemy ? &enemy->object() : nullptr};
+    auto* xp = root.get_component_in_children<ExecutionPlayer>(true);
+    auto* xe = root.get_component_in_children<ExecutionEnemy>(true);
+    pf::Object* hero = xp ? &xp->object() : nullptr;
+    pf::Object* enemy = xe ? &xe->object() : nullptr;
+    for (pf::Animator* a : root.get_components_in_children<pf::Animator>(true)) {
+        pf::Object* o = &a->object();
+        if (!hero && o != enemy)
+            hero = o;
+        else if (!enemy && o != hero)
+            enemy = o;
+    }
+    return {hero, enemy};
 }
 
 }  // namespace
