@@ -37,11 +37,21 @@ void ExecutionEnemy::ChangeMesh(std::shared_ptr<pf::render::Mesh> mesh,
     if (mat) body->set_material(std::move(mat));
 }
 
-void ExecutionEnemy::PlayBlood1() { play(blood1Particles); }
-void ExecutionEnemy::PlayBlood2() { play(blood2Particles); }
-void ExecutionEnemy::PlayBlood3() { play(blood3Particles); }
-void ExecutionEnemy::PlayBlood4() { play(blood4Particles); }
-void ExecutionEnemy::PlayBlood5() { play(blood5Particles); }
+void ExecutionEnemy::PlayBlood1() {
+    play(blood1Particles);
+}
+void ExecutionEnemy::PlayBlood2() {
+    play(blood2Particles);
+}
+void ExecutionEnemy::PlayBlood3() {
+    play(blood3Particles);
+}
+void ExecutionEnemy::PlayBlood4() {
+    play(blood4Particles);
+}
+void ExecutionEnemy::PlayBlood5() {
+    play(blood5Particles);
+}
 
 void ExecutionEnemy::PlayGrunt() {
     if (SFXManager::instance) SFXManager::instance->PlayEnemyGruntSFX(transform().position());

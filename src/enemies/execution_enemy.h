@@ -23,8 +23,8 @@ public:
     // Authored.
     pf::Ref<pf::Object> sunglasses;
     pf::Ref<pf::ParticleSystem> muzzleFlash;
-    pf::Ref<pf::ParticleSystem> blood1Particles, blood2Particles, blood3Particles,
-        blood4Particles, blood5Particles;
+    pf::Ref<pf::ParticleSystem> blood1Particles, blood2Particles, blood3Particles, blood4Particles,
+        blood5Particles;
 
     // Hides the sunglasses when the level's enemies wear none (never on the win screen's
     // showcase, which shows the execution as authored).

@@ -37,14 +37,15 @@ pf::Object* ExecutionPlayer::Stage() const {
 void ExecutionPlayer::StartExecution(Player* player, Enemy* enemy, Enemy* enem2) {
     if (_started) return;
     _started = true;
-    start_routine(EndOfExecution(pf::Ref<Player>(player), pf::Ref<Enemy>(enemy),
-                                 pf::Ref<Enemy>(enem2)));
+    start_routine(
+        EndOfExecution(pf::Ref<Player>(player), pf::Ref<Enemy>(enemy), pf::Ref<Enemy>(enem2)));
     for (ComboEnemy* extra : {enemy1.get(), enemy2.get()})
         if (extra) extra->ExecutionStarted(object());
     if (!player) return;
 
     // The double wears the runner's body (the equipped skin) and its sunglasses.
-    pf::SkinnedMeshRenderer* mine = object().get_component_in_children<pf::SkinnedMeshRenderer>(true);
+    pf::SkinnedMeshRenderer* mine =
+        object().get_component_in_children<pf::SkinnedMeshRenderer>(true);
     pf::SkinnedMeshRenderer* theirs =
         player->object().get_component_in_children<pf::SkinnedMeshRenderer>(true);
     if (mine && theirs) {

@@ -51,8 +51,7 @@ public:
     bool Started() const { return _started; }
 
 private:
-    pf::Routine EndOfExecution(pf::Ref<Player> player, pf::Ref<Enemy> enemy,
-                               pf::Ref<Enemy> enem2);
+    pf::Routine EndOfExecution(pf::Ref<Player> player, pf::Ref<Enemy> enemy, pf::Ref<Enemy> enem2);
     void Fire(const pf::Ref<pf::ParticleSystem>& flash, const pf::Ref<pf::ParticleSystem>& shell);
     void Kill(const pf::Ref<ComboEnemy>& target);
     pf::Object* Stage() const;  // the double's parent object (the template's root)

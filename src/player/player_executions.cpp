@@ -96,7 +96,8 @@ void Player::Execute(Enemy* enemy) {
 const pf::Template* Player::ChooseExecution(const Enemy& enemy) const {
     const pf::Template* own = enemy.ExecutionPrefab.get();
     if (useComboMechanics || enemy.ForcePlayExecution) return own;
-    const ExecutionCatalogue* catalogue = object().world().find_object_of_type<ExecutionCatalogue>();
+    const ExecutionCatalogue* catalogue =
+        object().world().find_object_of_type<ExecutionCatalogue>();
     // Without the execution rank in the scene every execution plays as authored.
     if (!catalogue || catalogue->ExecutionIsUnlocked(own)) return own;
     const pf::Template* starting = catalogue->GetExecutionPrefab();
@@ -130,7 +131,7 @@ void Player::StageExecution(Enemy& enemy) {
     glm::vec3 look = at - me;
     look.y = 0;
     options.rotation = glm::length2(look) > 1e-10f ? pf::look_rotation(glm::normalize(look))
-                                                    : enemy.transform().rotation();
+                                                   : enemy.transform().rotation();
     pf::Object* root = pf::instantiate(w, *prefab, options);
     ExecutionPlayer* xp = root ? root->get_component_in_children<ExecutionPlayer>(true) : nullptr;
     if (!xp) {
@@ -181,7 +182,8 @@ void Player::StartSpecialExecution(pf::Transform* parent) {
     const pf::Template* prefab = enemies.empty() ? nullptr : enemies.front()->ExecutionPrefab.get();
     if (enemies.size() < 2 || !prefab) {
         // Reported by --validate; in play the group's enemies stay to be attacked one by one.
-        pf::log_warning("the special execution of '" + group.name() + "' needs at least two enemies "
+        pf::log_warning("the special execution of '" + group.name() +
+                        "' needs at least two enemies "
                         "and an execution template on the first: it is not staged");
         return;
     }

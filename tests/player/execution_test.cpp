@@ -35,7 +35,10 @@ protected:
     static nlohmann::json enemy(nlohmann::json fields = nlohmann::json::object()) {
         nlohmann::json e = {{"type", "Enemy"}, {"ExecutionPrefab", "templates/strike"}};
         e.update(fields);
-        return {{"name", "Enemy"}, {"layer", 9}, {"position", {0, 0, 5}}, {"rotation", {0, 180, 0}},
+        return {{"name", "Enemy"},
+                {"layer", 9},
+                {"position", {0, 0, 5}},
+                {"rotation", {0, 180, 0}},
                 {"components", {e, {{"type", "CapsuleCollider"}, {"center", {0, 1, 0}}}}}};
     }
     // Runs at the enemy until the runner has handed over to the execution.
@@ -100,7 +103,9 @@ TEST_F(ExecutionTest, ModifierFlagsKeepTheCameraAndFreezeTheNextExecutionAndAreC
         {"position", {0, 0.9, 1.0}},
         {"components",
          {{{"type", "BoxCollider"}, {"size", {6, 2, 0.5}}, {"isTrigger", true}},
-          {{"type", "ExecutionModifier"}, {"applyPairedCamera", true}, {"applySlowMotion", true}}}}};
+          {{"type", "ExecutionModifier"},
+           {"applyPairedCamera", true},
+           {"applySlowMotion", true}}}}};
     build(nlohmann::json::array({modifier, enemy()}));
     run_into_execution();
     EXPECT_EQ(world().find("Modifier"), nullptr);
@@ -114,11 +119,10 @@ TEST_F(ExecutionTest, ModifierFlagsKeepTheCameraAndFreezeTheNextExecutionAndAreC
 }
 
 TEST_F(ExecutionTest, FreezeFrameRampsDownAndBackEndingExactlyOnItsTargets) {
-    build(nlohmann::json::array({{{"name", "Freeze"},
-                                  {"components",
-                                   {{{"type", "FreezeFrame"},
-                                     {"timeScale", 0.2},
-                                     {"timeScaleLerpDuration", 0.1}}}}}}));
+    build(nlohmann::json::array(
+        {{{"name", "Freeze"},
+          {"components",
+           {{{"type", "FreezeFrame"}, {"timeScale", 0.2}, {"timeScaleLerpDuration", 0.1}}}}}}));
     FreezeFrame* f = world().find_object_of_type<FreezeFrame>();
     ASSERT_NE(f, nullptr);
     pf::Time::set_time_scale(1);
