@@ -167,6 +167,9 @@ void Player::StageExecution(Enemy& enemy) {
     IsExecuting = false;
     enemy.IsDead = true;
     enemy.object().set_active(false);
+    // Deactivation stops a burst still waiting out its end: its flags must not outlive it, or
+    // the runner would never draw again after the execution.
+    _burstInEffect = _isShooting = false;
     object().set_active(false);  // last: this stops the runner's routines
 }
 
@@ -238,5 +241,6 @@ void Player::StartSpecialExecution(pf::Transform* parent) {
         e.object().set_active(false);
     }
     IsExecuting = false;
+    _burstInEffect = _isShooting = false;  // a stopped burst's flags must not outlive it
     object().set_active(false);
 }
