@@ -7,6 +7,7 @@
 #include "enemies/combo_enemy.h"
 #include "enemies/enemy.h"
 #include "enemies/final_combo_enemy.h"
+#include "flow/final_reward_manager.h"
 #include "flow/game_manager.h"
 #include "framework/currency_manager.h"
 #include "framework/level_manager.h"
@@ -187,6 +188,24 @@ void Autoplay::track_level() {
     }
     GameManager* gm = GameManager::instance;
     const State s = Tarsel::StateManager::currentState;
+    if (loads != loads_at_start_) {
+        if (pending_) {  // left without collecting: the line still says what was paid
+            pending_result_.coins = Tarsel::CurrencyManager::Coins() - coins_at_start_;
+            results_.push_back(pending_result_);
+        }
+        loads_at_start_ = loads;
+        coins_at_start_ = Tarsel::CurrencyManager::Coins();
+        pending_ = false;
+    }
+    if (pending_) {
+        // A won level's line waits for its reward to be collected, so it reports the coins paid.
+        const FinalRewardManager* reward = active_reward_panel();
+        if (!reward || !reward->Collected()) return;
+        pending_result_.coins = Tarsel::CurrencyManager::Coins() - coins_at_start_;
+        results_.push_back(pending_result_);
+        pending_ = false;
+        return;
+    }
     if (!gm || result_noted_ || !gm->Finished || (s != State::EndGame && s != State::Revive))
         return;
     result_noted_ = true;
@@ -195,8 +214,19 @@ void Autoplay::track_level() {
     r.type = type_name(gm->LevelType);
     r.won = gm->LevelWon;
     r.seconds = pf::Time::time() - level_start_;
-    r.coins = Tarsel::CurrencyManager::Coins();
+    r.coins = Tarsel::CurrencyManager::Coins() - coins_at_start_;
+    if (r.won && s == State::EndGame) {
+        pending_result_ = r;
+        pending_ = true;
+        return;
+    }
     results_.push_back(r);
+}
+
+FinalRewardManager* Autoplay::active_reward_panel() const {
+    for (FinalRewardManager* m : engine_.world().find_objects_of_type<FinalRewardManager>())
+        if (m->is_active_and_enabled()) return m;
+    return nullptr;
 }
 
 bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
@@ -211,6 +241,14 @@ bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
                          : s == State::EndGame ? offer
                                                : "start";
     const char* then = s == State::EndGame ? "next" : prefer;
+    // The reward panel: the multiplier offer is taken on every third level it is offered on,
+    // then the reward is collected (only its own buttons are pressed there).
+    const FinalRewardManager* reward = s == State::EndGame ? active_reward_panel() : nullptr;
+    if (reward) {
+        const bool multiply =
+            !reward->Multiplied() && Tarsel::LevelManager::OverallLevel() % 3 == 0;
+        prefer = then = multiply ? "multiplier" : "collect";
+    }
     glm::vec2 at(0), second(0), fallback(0);
     bool found = false, found_then = false, any = false;
     for (pf::ui::Button* b : engine_.world().find_objects_of_type<pf::ui::Button>()) {
@@ -220,7 +258,8 @@ bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
         if (!found && name_has(b->object(), prefer)) at = p, found = true;
         if (!found_then && name_has(b->object(), then)) second = p, found_then = true;
     }
-    if (found && s == State::EndGame) ++offers_seen_;
+    if (reward && !found) return false;  // its button has not appeared yet
+    if (found && s == State::EndGame && !reward) ++offers_seen_;
     if (!found && found_then) at = second, found = true;
     if (!found && !any) {
         // No reachable button: tap the middle of the screen (the start screen covers it).
