@@ -59,7 +59,16 @@ void Multiplier::OnEnable() {
 }
 
 void Multiplier::Update() {
-    if (_taken) return;
+    if (_taken) {
+        // Once the disappear transitions end, the bar and the button leave the screen (their
+        // children's graphics do not follow the parent's scale).
+        pf::Object* b = multiplierButton.get();
+        auto* bt = b ? b->get_component<pf::ScaleTransition>() : nullptr;
+        if (b && (!bt || !bt->is_playing())) b->set_active(false);
+        if (b && b->active_self()) return;
+        if (!_transition || !_transition->is_playing()) object().set_active(false);
+        return;
+    }
     _timer += pf::Time::delta_time() * arrowSpeed;
     const float s = std::sin(_timer) * 0.5f + 0.5f;
     const glm::vec3 v = slerp_vectors(glm::vec3(_leftPoint, 0), glm::vec3(_rightPoint, 0), s);
@@ -115,6 +124,6 @@ const pf::ComponentRegistrar<Multiplier> multiplier_type(
             .field("orangeMultiplier", &Multiplier::orangeMultiplier, pf::non_negative())
             .field("redMultiplier", &Multiplier::redMultiplier, pf::non_negative())
             .field("_timer", &Multiplier::_timer)
-        .operation("TakeMultiplier", &Multiplier::TakeMultiplier);
+            .operation("TakeMultiplier", &Multiplier::TakeMultiplier);
     });
 }  // namespace

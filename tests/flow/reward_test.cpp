@@ -1,6 +1,10 @@
 // The end-of-level reward: the coins per level type from the game manager's counters, the
 // multiplier's zones, and a reward paid exactly once into the balance its display shows.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +15,7 @@
 #include "flow/multiplier.h"
 #include "framework/currency_manager.h"
 #include "platform/content/asset_cache.h"
+#include "platform/content/validate.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/store/player_prefs.h"
@@ -198,6 +203,39 @@ TEST_F(RewardPanelTest, ComboRewardAndNoMultiplierOnTheFirstLevel) {
                     0.4f);
     reward.CollectReward();
     EXPECT_EQ(Tarsel::CurrencyManager::Coins(), 150);
+}
+
+// Negative rewards and reversed zone limits are authoring errors, reported with file and path.
+TEST_F(RewardPanelTest, BadRewardContentIsReportedWithFileAndPath) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "pathstrike_reward_check_test";
+    fs::remove_all(root);
+    fs::create_directories(root / "catalogue");
+    fs::create_directories(root / "scenes");
+    auto put = [&](const char* file, const std::string& text) {
+        files[file] = text;
+        std::ofstream(root / file) << text;
+    };
+    put("catalogue/bad_reward.json", R"({"$type": "RewardData", "AccuracyReward": 10,
+        "HeadshotReward": -5, "FullHealthReward": 1, "BaseReward": 1, "ComboMultiplier": -1})");
+    put("catalogue/good_reward.json", files["catalogue/reward_data.json"]);
+    put("scenes/bar.json", R"({"name": "S", "objects": [{"name": "Panel", "components": [
+        {"type": "FinalRewardManager", "rewardData": "catalogue/good_reward"}],
+        "children": [{"name": "Bar", "components": [{"type": "Multiplier", "rewardManager": "Panel",
+          "greenTreshold": 0.6, "yellowTreshold": 0.4, "orangeTreshold": 0.9}]}]}]})");
+    const auto errors = pf::validate_content(root.string());
+    fs::remove_all(root);
+    std::vector<std::string> texts;
+    for (const auto& e : errors) texts.push_back(e.text());
+    ASSERT_EQ(texts.size(), 3u) << ::testing::PrintToString(texts);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_NE(texts[0].find("catalogue/bad_reward.json: /ComboMultiplier"), std::string::npos)
+        << texts[0];
+    EXPECT_NE(texts[1].find("catalogue/bad_reward.json: /HeadshotReward"), std::string::npos)
+        << texts[1];
+    EXPECT_NE(texts[2].find("scenes/bar.json: /objects/0/children/0"), std::string::npos)
+        << texts[2];
+    EXPECT_NE(texts[2].find("greenTreshold"), std::string::npos) << ::testing::PrintToString(texts);
 }
 
 }  // namespace
