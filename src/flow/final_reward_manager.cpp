@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "flow/exploding_icon.h"
 #include "flow/game_manager.h"
+#include "flow/icon_target.h"
 #include "framework/currency_manager.h"
+#include "platform/content/field_rule.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/object.h"
 #include "platform/log/log.h"
 #include "platform/store/player_prefs.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -98,6 +102,23 @@ void FinalRewardManager::CollectReward() {
     _collected = true;
     Tarsel::CurrencyManager::AddCoins(_totalReward);
     if (!pf::PlayerPrefs::save()) pf::log_warning("the coin balance could not be saved");
+    BurstCoins();
+}
+
+void FinalRewardManager::BurstCoins() {
+    if (!coinIcon || !is_active_and_enabled() || _totalReward <= 0) return;
+    glm::vec2 from = icon_screen_position(object());
+    if (pf::ui::Text* t = totalRewardDisplay.get())
+        if (auto* rt = t->object().get_component<pf::ui::RectTransform>())
+            from = rt->screen_position();
+    for (int i = 0; i < coinIconCount; ++i) {
+        pf::InstantiateOptions options;
+        options.parent = &object().transform();
+        pf::Object* icon = pf::instantiate(object().world(), *coinIcon.get(), options);
+        if (!icon) return;
+        set_icon_screen_position(*icon, from);
+        if (auto* e = icon->get_component<ExplodingIcon>()) e->Init(0);
+    }
 }
 
 namespace {
@@ -115,6 +136,8 @@ const pf::ComponentRegistrar<FinalRewardManager> final_reward_manager_type(
             .field("healthDisplay", &FinalRewardManager::healthDisplay)
             .field("totalRewardDisplay", &FinalRewardManager::totalRewardDisplay)
             .field("_totalReward", &FinalRewardManager::_totalReward)
+            .field("coinIcon", &FinalRewardManager::coinIcon)
+            .field("coinIconCount", &FinalRewardManager::coinIconCount, pf::non_negative())
             .operation("MultiplyReward", &FinalRewardManager::MultiplyReward)
             .operation("CollectReward", &FinalRewardManager::CollectReward);
     });

@@ -8,6 +8,7 @@
 #include "flow/level_reward.h"
 #include "flow/reward_data.h"
 #include "platform/content/content_value.h"
+#include "platform/content/scene_loader.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 
@@ -32,6 +33,10 @@ public:
     pf::Ref<pf::ui::Text> healthDisplay;
     pf::Ref<pf::ui::Text> totalRewardDisplay;
     int _totalReward = 0;  // the coins collecting pays
+    // Coins that burst from the total and fly to the panel's coin counter when the reward is
+    // collected (ExplodingIcon templates carrying nothing: the reward is paid at once).
+    pf::TemplateRef coinIcon;
+    int coinIconCount = 0;
 
     void OnEnable() override;
 
@@ -49,6 +54,7 @@ public:
 private:
     void ComputeReward();
     void ShowTotal();
+    void BurstCoins();
 
     int _shownExtra = 0;  // coins shown in the total but paid during play
     int _shownTotal = 0;

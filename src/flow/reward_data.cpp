@@ -6,10 +6,12 @@
 namespace {
 const pf::RecordRegistrar<RewardData> reward_data_type(
     "RewardData", [](pf::TypeBuilder<RewardData>& t) {
-        t.field("AccuracyReward", &RewardData::AccuracyReward, pf::non_negative())
-            .field("HeadshotReward", &RewardData::HeadshotReward, pf::non_negative())
-            .field("FullHealthReward", &RewardData::FullHealthReward, pf::non_negative())
-            .field("BaseReward", &RewardData::BaseReward, pf::non_negative())
-            .field("ComboMultiplier", &RewardData::ComboMultiplier, pf::non_negative());
+        t.field("AccuracyReward", &RewardData::AccuracyReward, pf::required(pf::non_negative()))
+            .field("HeadshotReward", &RewardData::HeadshotReward, pf::required(pf::non_negative()))
+            .field("FullHealthReward", &RewardData::FullHealthReward,
+                   pf::required(pf::non_negative()))
+            .field("BaseReward", &RewardData::BaseReward, pf::required(pf::non_negative()))
+            .field("ComboMultiplier", &RewardData::ComboMultiplier,
+                   pf::required(pf::non_negative()));
     });
 }  // namespace
