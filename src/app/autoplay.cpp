@@ -9,6 +9,8 @@
 #include "enemies/final_combo_enemy.h"
 #include "flow/final_reward_manager.h"
 #include "flow/game_manager.h"
+#include "flow/level_icon.h"
+#include "flow/loading_screen_manager.h"
 #include "framework/currency_manager.h"
 #include "framework/level_manager.h"
 #include "framework/state_manager.h"
@@ -19,6 +21,7 @@
 #include "platform/core/world.h"
 #include "platform/graphics/camera_component.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
 #include "platform/time/time.h"
@@ -223,6 +226,18 @@ void Autoplay::track_level() {
     results_.push_back(r);
 }
 
+void Autoplay::check_map() {
+    // The map must mark the level about to be played, on the page that holds it.
+    const int level = Tarsel::LevelManager::OverallLevel();
+    int marked = 0;
+    for (LevelIcon* icon : engine_.world().find_objects_of_type<LevelIcon>())
+        if (pf::Object* c = icon->current.get(); c && c->active_self()) marked = icon->Level();
+    if (marked != level)
+        pf::log_warning("autoplay: the level map marks level " + std::to_string(marked) +
+                        " as current, but level " + std::to_string(level) + " is next");
+    ++maps_seen_;
+}
+
 FinalRewardManager* Autoplay::active_reward_panel() const {
     for (FinalRewardManager* m : engine_.world().find_objects_of_type<FinalRewardManager>())
         if (m->is_active_and_enabled()) return m;
@@ -230,9 +245,13 @@ FinalRewardManager* Autoplay::active_reward_panel() const {
 }
 
 bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
+    const State s = State(state);
+    // The loading screen covers everything until it has faded.
+    for (LoadingScreenManager* l : engine_.world().find_objects_of_type<LoadingScreenManager>())
+        if (l->Showing()) return false;
     // Wait a moment on each screen, as a person reads it.
     if (++screen_wait_ < 30) return false;
-    const State s = State(state);
+    if (s == State::LevelMap && screen_wait_ == 30) check_map();
     // The win screen's new-execution offer: taken the first time, skipped the next, and so on,
     // so both ways on from the showcase are played.
     const char* offer = offers_seen_ % 2 == 0 ? "take" : "skip";

@@ -54,6 +54,7 @@ private:
     enum class Phase { Idle, Drawing, Released, Tapping };
     void track_level();
     FinalRewardManager* active_reward_panel() const;
+    void check_map();
     bool tap_button(std::vector<pf::PointerEvent>& out, int state);
     void play(std::vector<pf::PointerEvent>& out);
     void poll_events(int64_t frame, std::vector<pf::PointerEvent>& out);
@@ -79,4 +80,5 @@ private:
     int coins_at_start_ = 0;  // the balance when the level's scene loaded
     bool pending_ = false;    // a won level waits for its reward to be collected
     AutoplayLevelResult pending_result_;
+    int maps_seen_ = 0;  // level maps looked over before pressing play
 };
