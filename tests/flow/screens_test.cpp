@@ -2,19 +2,23 @@
 // the loading screen once per start, the fail screen's buttons, the looping fill, and their
 // authoring errors.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../platform/core/test_world_fixture.h"
+#include "flow/background_scene_loader.h"
 #include "flow/exploding_icon.h"
 #include "flow/game_manager.h"
 #include "flow/level_icon.h"
 #include "flow/level_map.h"
 #include "flow/loading_screen_manager.h"
+#include "flow/missions_scene_manager.h"
 #include "flow/tweening_icon.h"
 #include "framework/currency_manager.h"
 #include "platform/content/asset_cache.h"
@@ -278,6 +282,41 @@ TEST_F(ScreensTest, ALoopingFillWithDuration2AndDelay1RepeatsEvery3Seconds) {
         now = c.at;
         EXPECT_NEAR(image->fill_amount, c.fill, 0.03) << "at " << c.at << " s";
     }
+}
+
+TEST_F(ScreensTest, ABackgroundLoadSwitchesOnlyWhenToldAndTheButtonGoesBack) {
+    files["build.json"] = R"({"scenes": ["scenes/a.json", "scenes/b.json"]})";
+    files["scenes/a.json"] = R"({"name": "A", "objects": [{"name": "Loader",
+        "components": [{"type": "BackgroundSceneLoader", "sceneToLoad": 1}]}]})";
+    files["scenes/b.json"] = R"({"name": "B", "objects": [{"name": "Back",
+        "components": [{"type": "MissionsSceneManager"}]}]})";
+    pf::LoadContext ctx("build.json");
+    ASSERT_TRUE(engine->scenes().read_build_list(ctx));
+    ASSERT_TRUE(engine->scenes().load_now(0));
+    engine->run_frames(30);  // prepared, held back
+    EXPECT_EQ(engine->scenes().active_scene_index(), 0);
+    auto* loader = world().find_object_of_type<BackgroundSceneLoader>();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_TRUE(loader->Loading());
+    EXPECT_EQ(pf::Engine::current(), engine.get());
+    EXPECT_TRUE(engine->scenes().has_pending());
+    loader->LoadNextScene = true;
+    for (int i = 0; i < 300 && engine->scenes().active_scene_index() != 1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the parse runs on a worker
+        engine->run_frames(1);
+    }
+    EXPECT_EQ(engine->scenes().active_scene_index(), 1);
+    auto* back = world().find_object_of_type<MissionsSceneManager>();
+    ASSERT_NE(back, nullptr);
+    back->ReturnToMainScene();
+    engine->run_frames(1);
+    EXPECT_EQ(engine->scenes().active_scene_index(), 0);
+    // A held load of a scene that is replaced another way is dropped with it.
+    engine->run_frames(5);
+    engine->scenes().reload_active_scene();
+    engine->run_frames(2);
+    engine->run_frames(30);
+    EXPECT_EQ(engine->scenes().active_scene_index(), 0);
 }
 
 // A reward table with a missing value, a map without icons and a coin icon without a target
