@@ -51,7 +51,10 @@ PARTS = {
          "bulletsPerShot": 1, "bulletScatter": 1.5, "bulletSpeed": 25, "gunCameraShakeAmount": 2,
          "timeScaleDuringBurst": 0.5, "bulletsPerBurst": 3, "burstEndDelay": 0.25,
          "enemyLM": [ENEMY], "attackRadius": 4.5, "sunglasses": "Model/Hips/Head/Sunglasses"},
-        {"type": "Animator", "controller": "animation/hero_controller"}],
+        {"type": "Animator", "controller": "animation/hero_controller"},
+        # The arrow at the screen's edge while the hero is out of view.
+        {"type": "PositionUIMarker", "_indicatorPrefab": "templates/ui/marker_indicator",
+         "_xBoundsFactor": 0.85, "_yBoundsFactor": 0.85, "positionTreshold": [0.95, 0.95]}],
         "children": [
             {"template": "templates/hero/model", "position": [0, -BODY_Y, 0]},
             {"name": "Muzzle", "position": [0.15, 0.25, 0.7], "components": [{"type": "ParticleSystem"}]}]},

@@ -7,7 +7,10 @@
 #include "enemies/combo_enemy.h"
 #include "enemies/enemy.h"
 #include "enemies/final_combo_enemy.h"
+#include "flow/final_reward_manager.h"
 #include "flow/game_manager.h"
+#include "flow/level_icon.h"
+#include "flow/loading_screen_manager.h"
 #include "framework/currency_manager.h"
 #include "framework/level_manager.h"
 #include "framework/state_manager.h"
@@ -18,6 +21,7 @@
 #include "platform/core/world.h"
 #include "platform/graphics/camera_component.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
 #include "platform/time/time.h"
@@ -188,6 +192,24 @@ void Autoplay::track_level() {
     }
     GameManager* gm = GameManager::instance;
     const State s = Tarsel::StateManager::currentState;
+    if (loads != loads_at_start_) {
+        if (pending_) {  // left without collecting: the line still says what was paid
+            pending_result_.coins = Tarsel::CurrencyManager::Coins() - coins_at_start_;
+            results_.push_back(pending_result_);
+        }
+        loads_at_start_ = loads;
+        coins_at_start_ = Tarsel::CurrencyManager::Coins();
+        pending_ = false;
+    }
+    if (pending_) {
+        // A won level's line waits for its reward to be collected, so it reports the coins paid.
+        const FinalRewardManager* reward = active_reward_panel();
+        if (!reward || !reward->Collected()) return;
+        pending_result_.coins = Tarsel::CurrencyManager::Coins() - coins_at_start_;
+        results_.push_back(pending_result_);
+        pending_ = false;
+        return;
+    }
     if (!gm || result_noted_ || !gm->Finished || (s != State::EndGame && s != State::Revive))
         return;
     result_noted_ = true;
@@ -196,14 +218,41 @@ void Autoplay::track_level() {
     r.type = type_name(gm->LevelType);
     r.won = gm->LevelWon;
     r.seconds = pf::Time::time() - level_start_;
-    r.coins = Tarsel::CurrencyManager::Coins();
+    r.coins = Tarsel::CurrencyManager::Coins() - coins_at_start_;
+    if (r.won && s == State::EndGame) {
+        pending_result_ = r;
+        pending_ = true;
+        return;
+    }
     results_.push_back(r);
 }
 
+void Autoplay::check_map() {
+    // The map must mark the level about to be played, on the page that holds it.
+    const int level = Tarsel::LevelManager::OverallLevel();
+    int marked = 0;
+    for (LevelIcon* icon : engine_.world().find_objects_of_type<LevelIcon>())
+        if (pf::Object* c = icon->current.get(); c && c->active_self()) marked = icon->Level();
+    if (marked != level)
+        pf::log_warning("autoplay: the level map marks level " + std::to_string(marked) +
+                        " as current, but level " + std::to_string(level) + " is next");
+    ++maps_seen_;
+}
+
+FinalRewardManager* Autoplay::active_reward_panel() const {
+    for (FinalRewardManager* m : engine_.world().find_objects_of_type<FinalRewardManager>())
+        if (m->is_active_and_enabled()) return m;
+    return nullptr;
+}
+
 bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
+    const State s = State(state);
+    // The loading screen covers everything until it has faded.
+    for (LoadingScreenManager* l : engine_.world().find_objects_of_type<LoadingScreenManager>())
+        if (l->Showing()) return false;
     // Wait a moment on each screen, as a person reads it.
     if (++screen_wait_ < 30) return false;
-    const State s = State(state);
+    if (s == State::LevelMap && screen_wait_ == 30) check_map();
     // The win screen's new-execution offer: taken the first time, skipped the next, and so on,
     // so both ways on from the showcase are played.
     const char* offer = offers_seen_ % 2 == 0 ? "take" : "skip";
@@ -212,6 +261,14 @@ bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
                          : s == State::EndGame ? offer
                                                : "start";
     const char* then = s == State::EndGame ? "next" : prefer;
+    // The reward panel: the multiplier offer is taken on every third level it is offered on,
+    // then the reward is collected (only its own buttons are pressed there).
+    const FinalRewardManager* reward = s == State::EndGame ? active_reward_panel() : nullptr;
+    if (reward) {
+        const bool multiply =
+            !reward->Multiplied() && Tarsel::LevelManager::OverallLevel() % 3 == 0;
+        prefer = then = multiply ? "multiplier" : "collect";
+    }
     glm::vec2 at(0), second(0), fallback(0);
     bool found = false, found_then = false, any = false;
     for (pf::ui::Button* b : engine_.world().find_objects_of_type<pf::ui::Button>()) {
@@ -221,7 +278,8 @@ bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
         if (!found && name_has(b->object(), prefer)) at = p, found = true;
         if (!found_then && name_has(b->object(), then)) second = p, found_then = true;
     }
-    if (found && s == State::EndGame) ++offers_seen_;
+    if (reward && !found) return false;  // its button has not appeared yet
+    if (found && s == State::EndGame && !reward) ++offers_seen_;
     if (!found && found_then) at = second, found = true;
     if (!found && !any) {
         // No reachable button: tap the middle of the screen (the start screen covers it).

@@ -2,7 +2,8 @@
 // it taps the level map's play button and the start screen, draws a path from the hero towards
 // the nearest living enemy (around obstacles, using the physics scene), releases, waits for the
 // run to end and repeats, draws to the open exit, and presses the win or fail screen's button
-// (on the win screen it takes one new-execution offer and skips the next, in turn).
+// (on the win screen it takes one new-execution offer and skips the next, in turn, takes the
+// reward multiplier on every third level and collects the reward).
 // It notes each level's outcome. Pixels on screen, metres in the world, game seconds. Main
 // thread only; reads the world at the start of each frame, so runs repeat to the bit.
 #pragma once
@@ -25,8 +26,10 @@ struct AutoplayLevelResult {
     std::string type;  // "EXECUTE", ...
     bool won = false;
     double seconds = 0;  // game seconds from the scene load to the outcome
-    int coins = 0;       // the coin balance when the outcome was decided
+    int coins = 0;       // coins paid during the level and by its reward
 };
+
+class FinalRewardManager;
 
 class Autoplay : public pf::InputSource {
 public:
@@ -50,6 +53,8 @@ public:
 private:
     enum class Phase { Idle, Drawing, Released, Tapping };
     void track_level();
+    FinalRewardManager* active_reward_panel() const;
+    void check_map();
     bool tap_button(std::vector<pf::PointerEvent>& out, int state);
     void play(std::vector<pf::PointerEvent>& out);
     void poll_events(int64_t frame, std::vector<pf::PointerEvent>& out);
@@ -71,4 +76,9 @@ private:
     int attempts_ = 0;
     int offers_seen_ = 0;  // new-execution offers answered (taken, then skipped, in turn)
     std::vector<AutoplayLevelResult> results_;
+    int loads_at_start_ = -1;
+    int coins_at_start_ = 0;  // the balance when the level's scene loaded
+    bool pending_ = false;    // a won level waits for its reward to be collected
+    AutoplayLevelResult pending_result_;
+    int maps_seen_ = 0;  // level maps looked over before pressing play
 };

@@ -13,7 +13,6 @@ struct Entry {
 };
 
 constexpr std::array kPlanned{
-    Entry{PlannedType::BackgroundSceneLoader, "BackgroundSceneLoader"},
     Entry{PlannedType::Bomb, "Bomb"},
     Entry{PlannedType::CollectibleItem, "CollectibleItem"},
     Entry{PlannedType::DeathZone, "DeathZone"},

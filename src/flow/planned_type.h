@@ -12,7 +12,6 @@
 namespace flow {
 
 enum class PlannedType {
-    BackgroundSceneLoader,
     Bomb,
     CollectibleItem,
     DeathZone,

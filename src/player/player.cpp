@@ -8,6 +8,7 @@
 #include "enemies/combo_enemy.h"
 #include "enemies/enemy.h"
 #include "enemies/ragdoll_part.h"
+#include "flow/background_scene_loader.h"
 #include "flow/game_manager.h"
 #include "flow/level_settings.h"
 #include "flow/position_ui_marker.h"
@@ -479,8 +480,8 @@ void Player::PrepareForFinalCombo() {
 
 void Player::ShootoutAnimationComplete() {
     pf::World& w = object().world();
-    if (pf::Component* loader = flow::find_first_by_type(w, flow::PlannedType::BackgroundSceneLoader)) {
-        flow::write_field(loader, "LoadNextScene", true);
+    if (auto* loader = w.find_object_of_type<BackgroundSceneLoader>()) {
+        loader->LoadNextScene = true;
         return;
     }
     if (auto* gm = GameManager::instance) gm->ChangeFPSPlayer(glm::vec2(0));

@@ -111,6 +111,109 @@ def sunrays(x, y, s=256):
     return (255, 236, 160, int(255 * min(1.0, ray * fade * 1.4 + fade * 0.15)))
 
 
+def mix(col, k, to):
+    return [int(c * (1 - k) + t * k) for c, t in zip(col, to)]
+
+
+def coin(x, y, s=64):
+    # A gold coin: rim, face, and a raised bar across its middle.
+    c = s / 2
+    rad = math.hypot(x - c, y - c)
+    a = cover(rad - s * 0.46)
+    col = [196, 134, 28]
+    col = mix(col, cover(rad - s * 0.38), (250, 200, 60))
+    col = mix(col, cover(max(abs(x - c) - s * 0.06, abs(y - c) - s * 0.2)), (255, 238, 150))
+    shine = cover(math.hypot(x - c + s * 0.14, y - c - s * 0.16) - s * 0.08) * 0.6
+    col = mix(col, shine, (255, 255, 255))
+    return (col[0], col[1], col[2], int(255 * a))
+
+
+LEVEL_COLOURS = {"done": (70, 190, 110), "current": (245, 140, 40), "upcoming": (84, 100, 124)}
+
+
+def level_node(x, y, state, s=96, glow=False):
+    # A round level stop with a darker rim; the current one has a white ring, brighter when it
+    # glows; a done one a small tick at its lower right.
+    c = s / 2
+    rad = math.hypot(x - c, y - c)
+    base = LEVEL_COLOURS[state]
+    a = cover(rad - s * 0.44)
+    col = [int(k * 0.6) for k in base]
+    col = mix(col, cover(rad - s * 0.38), base)
+    col = mix(col, cover(math.hypot(x - c, y - c - s * 0.1) - s * 0.26) * 0.18, (255, 255, 255))
+    if state == "current":
+        ring = cover(abs(rad - s * 0.41) - s * (0.035 if not glow else 0.05))
+        col = mix(col, ring, (255, 255, 255) if glow else (255, 226, 170))
+    if state == "done":
+        tx, ty = x - s * 0.76, y - s * 0.24
+        disc_d = math.hypot(tx, ty) - s * 0.15
+        if disc_d < 1:
+            k = cover(disc_d)
+            col = mix(col, k, (255, 255, 255))
+            a = max(a, k)
+            d1 = max(abs(tx * 0.7 + ty * 0.7 + s * 0.02) - s * 0.025, abs(-tx * 0.7 + ty * 0.7 + s * 0.03) - s * 0.04)
+            d2 = max(abs(-tx * 0.7 + ty * 0.7 - s * 0.0) - s * 0.025, abs(tx * 0.7 + ty * 0.7 - s * 0.04) - s * 0.07)
+            col = mix(col, cover(min(d1, d2)), (50, 150, 80))
+    return (col[0], col[1], col[2], int(255 * a))
+
+
+def badge(x, y, colour, s=48):
+    # A small round badge with a white edge.
+    c = s / 2
+    rad = math.hypot(x - c, y - c)
+    a = cover(rad - s * 0.47)
+    col = mix([255, 255, 255], cover(rad - s * 0.39), colour)
+    return (col[0], col[1], col[2], int(255 * a))
+
+
+def star(x, y, s=48):
+    c = s / 2
+    u, v = x - c, y - c
+    ang = math.atan2(v, u) - math.pi / 2
+    r = math.hypot(u, v)
+    edge = s * (0.25 + 0.17 * math.cos(5 * ang) ** 1) if math.cos(5 * ang) > 0 else s * 0.25
+    edge = s * 0.22 + s * 0.22 * max(0.0, math.cos(5 * ang / 2) ** 8)
+    a = cover(r - edge - 1.5)
+    col = mix([255, 255, 255], cover(r - edge + 1.0), (250, 196, 40))
+    return (col[0], col[1], col[2], int(255 * a))
+
+
+def skull(x, y, s=48):
+    # A white skull on a clear ground: the boss badge's picture.
+    c = s / 2
+    u, v = x - c, y - c
+    d = min(math.hypot(u, v - s * 0.05) - s * 0.26, max(abs(u) - s * 0.15, abs(v + s * 0.18) - s * 0.1))
+    eyes = min(math.hypot(u - s * 0.1, v - s * 0.03) - s * 0.07, math.hypot(u + s * 0.1, v - s * 0.03) - s * 0.07)
+    d = max(d, -eyes)
+    return (255, 255, 255, int(255 * cover(d)))
+
+
+def crosshair(x, y, s=48):
+    # A white sight: a ring with four ticks and a dot.
+    c = s / 2
+    u, v = x - c, y - c
+    r = math.hypot(u, v)
+    ring = abs(r - s * 0.26) - s * 0.04
+    ticks = min(max(abs(u) - s * 0.035, abs(abs(v) - s * 0.3) - s * 0.1),
+                max(abs(v) - s * 0.035, abs(abs(u) - s * 0.3) - s * 0.1))
+    dot = r - s * 0.06
+    return (255, 255, 255, int(255 * cover(min(ring, ticks, dot))))
+
+
+def ring(x, y, s=64):
+    r = math.hypot(x - s / 2, y - s / 2)
+    return (255, 255, 255, int(255 * cover(abs(r - s * 0.38) - s * 0.07)))
+
+
+def rounded_box(x, y, w, h, radius):
+    # A white rounded rectangle (buttons and panels), soft-edged.
+    qx = abs(x - w / 2) - (w / 2 - radius)
+    qy = abs(y - h / 2) - (h / 2 - radius)
+    d = math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - radius
+    shade = 1.0 - 0.12 * (1 - y / h)
+    return (int(255 * shade), int(255 * shade), int(255 * shade), int(255 * cover(d)))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "enemy_icon.png"), 64, 64, lambda x, y: enemy_icon(x, y))
@@ -120,6 +223,17 @@ def main():
     for rank in range(1, len(RANK_COLOURS) + 1):
         write_png(os.path.join(OUT, "rank_%d.png" % rank), 128, 128, lambda x, y, r=rank: rank_badge(x, y, r))
     write_png(os.path.join(OUT, "sunrays.png"), 256, 256, sunrays)
+    write_png(os.path.join(OUT, "coin.png"), 64, 64, coin)
+    for state in LEVEL_COLOURS:
+        write_png(os.path.join(OUT, "level_%s.png" % state), 96, 96, lambda x, y, st=state: level_node(x, y, st))
+    write_png(os.path.join(OUT, "level_current_glow.png"), 96, 96, lambda x, y: level_node(x, y, "current", glow=True))
+    write_png(os.path.join(OUT, "badge_boss.png"), 48, 48, lambda x, y: badge(x, y, (200, 50, 50)))
+    write_png(os.path.join(OUT, "badge_sniper.png"), 48, 48, lambda x, y: badge(x, y, (50, 110, 200)))
+    write_png(os.path.join(OUT, "badge_bonus.png"), 48, 48, star)
+    write_png(os.path.join(OUT, "mark_skull.png"), 48, 48, skull)
+    write_png(os.path.join(OUT, "mark_crosshair.png"), 48, 48, crosshair)
+    write_png(os.path.join(OUT, "ring.png"), 64, 64, ring)
+    write_png(os.path.join(OUT, "button.png"), 128, 64, lambda x, y: rounded_box(x, y, 128, 64, 18))
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ struct FieldRule {
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
     bool layer_mask = false;
+    bool required = false;  // a record read without this field is an error of its content
 };
 
 // Sizes, counts, radii, hit points: 0 or more.
@@ -22,6 +23,11 @@ constexpr FieldRule at_least(double min) {
 }
 constexpr FieldRule between(double min, double max) {
     return FieldRule{min, max};
+}
+// The same rule, and the field must be written (records with no sensible default).
+constexpr FieldRule required(FieldRule rule) {
+    rule.required = true;
+    return rule;
 }
 // "lineCheckLM": ["Ground", "Wall"], "Ground", or the mask as a number (older files).
 constexpr FieldRule layer_mask_field() {

@@ -140,6 +140,12 @@ void read_record(const TypeInfo& info, void* self, const nlohmann::json& value, 
         }
         f->read(self, v, ctx);
     }
+    for (auto& f : info.fields)
+        if (f.required && !value.contains(f.name)) {
+            PathScope s(ctx, f.name);
+            ctx.error("\"" + info.name + "\" needs its field \"" + f.name +
+                      "\" (missing; it has no default)");
+        }
 }
 
 nlohmann::json write_record(const TypeInfo& info, const void* self) {

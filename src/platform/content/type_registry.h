@@ -28,6 +28,7 @@ struct FieldInfo {
     // `self` points at an instance of the type that declared the field.
     std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx)> read;
     std::function<nlohmann::json(const void* self)> write;
+    bool required = false;  // records: a missing field is an error
 };
 
 struct OperationInfo {
@@ -114,6 +115,7 @@ public:
     template <class M>
     TypeBuilder& field(const char* name, M T::*member, FieldRule rule) {
         field(name, member);
+        info_.fields.back().required = rule.required;
         auto plain = std::move(info_.fields.back().read);
         info_.fields.back().read = [member, rule, plain](void* self, const nlohmann::json& v,
                                                          LoadContext& ctx) {

@@ -134,6 +134,13 @@ void SceneManager::apply_pending() {
     if (pending_ >= 0) {
         const int index = pending_;
         pending_ = -1;
+        // A background load still held by the scene being replaced belongs to it: abandoned.
+        if (async_) {
+            auto held = std::move(async_);
+            async_.reset();
+            if (held->worker_.joinable()) held->worker_.join();
+            held->done_ = true;
+        }
         load_now(index);
     }
 }
