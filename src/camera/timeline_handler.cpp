@@ -72,6 +72,8 @@ pf::Routine TimelineHandler::CutsceneRoutine(pf::Ref<pf::Behaviour> runnerRef) {
     p.y = rt.position().y;
     rt.set_position(p);
     face_forward(*b);
+    // Held on this spot until the lock below: the cut-scene is authored from here.
+    if (auto* link = dynamic_cast<RunnerLink*>(b)) link->SetBusy(true);
     if (applyRootMotion)
         if (auto* anim = b->get_component<pf::Animator>()) anim->set_apply_root_motion(true);
     co_await pf::NextFrame{};
@@ -95,7 +97,9 @@ pf::Routine TimelineHandler::CutsceneRoutine(pf::Ref<pf::Behaviour> runnerRef) {
         auto* cam = CameraController::instance;
         return cam && cam->PlayerStumbling;
     };
-    while (t < duration && !stumbling()) {
+    // The cut-scene's own clock may end it a frame before t does (the sums of frame times
+    // differ in their last bits): it ends with whichever comes first, in its final pose.
+    while (t < duration && !stumbling() && cut && cut->is_playing()) {
         t += pf::Time::delta_time();
         co_await pf::NextFrame{};
     }
@@ -104,16 +108,19 @@ pf::Routine TimelineHandler::CutsceneRoutine(pf::Ref<pf::Behaviour> runnerRef) {
     guard.done = true;
     if (stumbling()) {
         if (auto* c = timeline.get()) c->stop();
-    } else {
-        co_await pf::NextFrame{};
-        b = runnerRef.get();
-        if (!b) co_return;
+    } else if ((b = runnerRef.get())) {
+        // The runner goes where the cut-scene left his hip bone. The bone is read now, in the
+        // cut-scene's last pose: from the next frame on the runner's own animation owns it again.
         auto* link = dynamic_cast<RunnerLink*>(b);
         pf::Object* root = link ? link->StumbleFocus() : nullptr;
         const glm::vec3 bone = root ? root->transform().position() : b->transform().position();
-        if (auto* anim = b->get_component<pf::Animator>()) anim->set_apply_root_motion(false);
         const float h = sameYPosition ? p.y : bone.y - 1.0f;
         const glm::vec3 at(bone.x, h, bone.z);
+        b->transform().set_position(at);
+        co_await pf::NextFrame{};
+        b = runnerRef.get();
+        if (!b) co_return;
+        if (auto* anim = b->get_component<pf::Animator>()) anim->set_apply_root_motion(false);
         b->transform().set_position(at);
         if (link) link->SetFramedPoint(at);
         // A draw point on the same object (the level's kill listener) is this spot's marker.
