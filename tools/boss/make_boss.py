@@ -5,8 +5,8 @@ animation events the scene plays, and the runner's vault cut-scene used by cut-s
 
 The scene template (data/templates/boss/boss_scene.json) holds a LevelStartExecution; its
 children are the boss (ExecutionBoss), the victim and the running copy. A level places it and
-points the boss's drawPoint at its own start marker. The boss faces -z, towards the runner and
-the drawing camera, with the victim kneeling in front of him; afterwards the running copy runs
+points the boss's drawPoint at its own start marker. The boss faces -x, in profile to the
+drawing camera, with the victim kneeling in front of him; afterwards the running copy runs
 off along +z. Run from the repository root: python3 tools/boss/make_boss.py
 """
 import copy
@@ -62,7 +62,7 @@ def boss_clips():
     ], loop=True)
     # The execution: both pistols come up, three alternating shots into the victim, a kick that
     # sends the body forward, then the arms come down.
-    aim = -90
+    aim = -72  # down at the kneeling victim's head
     arm = {"L": [key(0, [-25, 0, -8]), key(0.5, [aim, 0, -4])],
            "R": [key(0, [-25, 0, 8]), key(0.5, [aim, 0, 4])]}
     for t, side in SHOTS:
@@ -126,14 +126,15 @@ def victim_clips():
     ] + kneel, loop=True)
     # Each shot jolts the body; the second drops it forward on its face, the kick slides it on.
     first, second, third = (t for t, _ in SHOTS)
+    # The body drops forward on its face; the kick slides it on.
     hips_pos = [key(0, kneel_hips), key(first, kneel_hips), key(first + 0.08, [0, 0.56, 0.06]),
-                key(second, [0, 0.5, 0.04]), key(second + 0.3, [0, 0.22, 0.55]),
-                key(third, [0, 0.2, 0.6]), key(third + 0.08, [0, 0.24, 0.64]),
-                key(KICK, [0, 0.2, 0.62]), key(KICK + 0.35, [0, 0.18, 1.25]), key(L, [0, 0.18, 1.3])]
+                key(second, [0, 0.5, 0.04]), key(second + 0.3, [0, 0.22, 0.5]),
+                key(third, [0, 0.2, 0.52]), key(third + 0.08, [0, 0.24, 0.56]),
+                key(KICK, [0, 0.2, 0.54]), key(KICK + 0.35, [0, 0.18, 0.95]), key(L, [0, 0.18, 1.0])]
     hips_rot = [key(0, [6, 0, 0]), key(first, [6, 0, 0]), key(first + 0.08, [20, 0, 4]),
                 key(second, [14, 0, 2]), key(second + 0.3, [84, 0, 0]), key(third, [86, 0, 0]),
-                key(third + 0.08, [80, 0, -6]), key(KICK, [86, 0, 0]), key(KICK + 0.35, [88, 12, 0]),
-                key(L, [88, 12, 0])]
+                key(third + 0.08, [80, 0, -6]), key(KICK, [86, 0, 0]), key(KICK + 0.35, [88, 8, 0]),
+                key(L, [88, 8, 0])]
     arms_l = [key(0, [35, 0, 10]), key(second, [35, 0, 10]), key(second + 0.3, [-150, 0, 30]), key(L, [-150, 0, 30])]
     arms_r = [key(0, [35, 0, -10]), key(second, [35, 0, -10]), key(second + 0.3, [-140, 0, -35]), key(L, [-140, 0, -35])]
     legs = [key(0, [88, 0, 0]), key(second, [88, 0, 0]), key(second + 0.35, [10, 0, 0]), key(L, [6, 0, 0])]
@@ -181,7 +182,7 @@ def particles(name, position, rotation, settings):
             "components": [{"type": "ParticleSystem", "settings": settings}]}
 
 
-MUZZLE = {"startColor": "#FFD27AFF", "burstCount": 16, "lifetime": 0.1, "speed": 3.5, "size": 0.16,
+MUZZLE = {"startColor": "#FFD27AFF", "burstCount": 18, "lifetime": 0.14, "speed": 3.0, "size": 0.22,
           "gravity": 0, "spreadDegrees": 16}
 SHELL = {"startColor": "#E8B53CFF", "burstCount": 1, "lifetime": 0.8, "speed": 2.2, "size": 0.06,
          "gravity": 1, "spreadDegrees": 20, "fadeOut": False}
@@ -231,7 +232,9 @@ def victim_model():
 
 def boss_scene():
     arm = "Boss/Model/Hips/Arm %s/%s %s"
-    boss = {"name": "Boss", "position": [0, 0, 0.9], "rotation": [0, 180, 0],
+    # In profile to the camera: the boss stands to the right facing -x, the victim kneels in
+    # front of him facing the same way.
+    boss = {"name": "Boss", "position": [0.8, 0, 0], "rotation": [0, -90, 0],
             "components": [
                 {"type": "Animator", "controller": "animation/boss_idle_controller"},
                 {"type": "ExecutionBoss",
@@ -243,7 +246,7 @@ def boss_scene():
                  "bulletShellL": arm % ("L", "Bullet Shell", "L"),
                  "bulletShellR": arm % ("R", "Bullet Shell", "R")}],
             "children": [boss_model(True)]}
-    victim = {"name": "Victim", "position": [0, 0, -0.35], "rotation": [0, 180, 0],
+    victim = {"name": "Victim", "position": [-0.45, 0, 0], "rotation": [0, -90, 0],
               "components": [{"type": "Animator", "controller": "animation/victim_idle_controller"}],
               "children": [victim_model()]}
     running = {"name": "Running Boss", "active": False,
