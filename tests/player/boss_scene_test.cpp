@@ -3,6 +3,8 @@
 // before the start marker shows; then the runner is free, the boss has become its running copy,
 // which is removed after its delay. A cut-scene trigger locks the runner for the cut-scene and
 // frees him where it leaves him.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -14,6 +16,7 @@
 #include "platform/animation/animation_system.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/cutscene_player_component.h"
+#include "platform/content/validate.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "player/level_start_execution.h"
@@ -199,6 +202,63 @@ TEST_F(BossSceneTest, TheCutsceneLocksTheRunnerAndFreesHimWhereItLeavesHim) {
     EXPECT_NEAR(runner->transform().position().y, 0.9f, 1e-3f);
     EXPECT_NEAR(runner->CameraTargetPos.z, 4.6f, 0.05f);
     EXPECT_NEAR(runner->StartPos().z, 4.6f, 0.05f) << "the next path starts there";
+}
+
+// A boss level without its opening scene, a boss without its parts and a level-start execution
+// without a boss are authoring errors with the file and the JSON path; the game's own boss
+// scene placed as the levels place it passes.
+TEST_F(BossSceneTest, BossLevelsNeedTheirSceneAndTheBossItsParts) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "pathstrike_boss_check_test";
+    fs::remove_all(root);
+    fs::create_directories(root / "levels");
+    auto level = [&](const char* file, const char* type, const std::string& children) {
+        files[file] =
+            std::string(
+                R"({"name": "Level", "components": [{"type": "LevelSettings", "LevelType": ")") +
+            type + R"("}], "children": [)" + children + "]}";
+        std::ofstream(root / file) << files[file];
+    };
+    level("levels/no_scene.json", "BOSS", R"({"name": "Floor"})");
+    level("levels/bare_boss.json", "BOSS",
+          R"({"name": "Scene", "components": [{"type": "LevelStartExecution"}],
+              "children": [{"name": "Boss", "components": [{"type": "ExecutionBoss"}]}]})");
+    level("levels/no_boss.json", "EXECUTE",
+          R"({"name": "Scene", "components": [{"type": "LevelStartExecution"}]})");
+    level(
+        "levels/good.json", "BOSS",
+        R"({"name": "Start Marker"}, {"template": "templates/boss/boss_scene", "name": "Boss Scene",
+              "set": {"Boss:ExecutionBoss": {"drawPoint": "Start Marker"}}})");
+    const auto errors = pf::validate_content(root.string());
+    fs::remove_all(root);
+    std::vector<std::string> texts;
+    for (const auto& e : errors) texts.push_back(e.text());
+    const char* expected[] = {
+        "levels/no_scene.json: /: the BOSS level \"Level\" (LevelSettings LevelType BOSS) has no "
+        "LevelStartExecution",
+        "levels/no_scene.json: /: the BOSS level \"Level\" (LevelSettings LevelType BOSS) has no "
+        "ExecutionBoss",
+        "levels/bare_boss.json: /children/0/children/0: the execution boss \"Level/Scene/Boss\" "
+        "needs its controllerA",
+        "levels/bare_boss.json: /children/0/children/0: the execution boss \"Level/Scene/Boss\" "
+        "needs its controllerB",
+        "levels/bare_boss.json: /children/0/children/0: the execution boss \"Level/Scene/Boss\" "
+        "needs its enemy object",
+        "levels/bare_boss.json: /children/0/children/0: the execution boss \"Level/Scene/Boss\" "
+        "needs an Animator",
+        "levels/bare_boss.json: /children/0/children/0: the execution boss \"Level/Scene/Boss\" "
+        "needs its runningBoss",
+        "levels/bare_boss.json: /children/0/children/0: the execution boss \"Level/Scene/Boss\" "
+        "needs its drawPoint",
+        "levels/no_boss.json: /children/0: the level-start execution \"Level/Scene\" has no "
+        "ExecutionBoss",
+    };
+    for (const char* want : expected)
+        EXPECT_TRUE(
+            std::any_of(texts.begin(), texts.end(),
+                        [&](const std::string& t) { return t.find(want) != std::string::npos; }))
+            << want << "\n in " << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts.size(), std::size(expected)) << ::testing::PrintToString(texts);
 }
 
 }  // namespace
