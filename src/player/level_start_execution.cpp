@@ -20,6 +20,9 @@ void LevelStartExecution::Awake() {
                         "\" has no ExecutionBoss among its children");
         return;
     }
+    // The runner takes no path before the opening scene has played, not even on the start
+    // screen (whose touches would otherwise reach him before the game state is Game).
+    if (Player* p = _player.get()) p->IsBusy = true;
     start_routine(WaitForGame());
 }
 

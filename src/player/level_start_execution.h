@@ -1,6 +1,7 @@
-// The boss execution at the start of a boss level: once the game state is Game it stops the
-// runner, holds him busy at full time speed with the camera in its moving view, and starts the
-// ExecutionBoss among its children, which frees the runner when its scene ends. Behaviour on
+// The boss execution at the start of a boss level: the runner is busy from the level's start;
+// once the game state is Game it stops him, sets full time speed, puts the camera in its moving
+// view and starts the ExecutionBoss among its children, which frees the runner when its scene
+// ends. Behaviour on
 // the object holding the boss scene; main thread only.
 #pragma once
 

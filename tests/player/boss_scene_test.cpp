@@ -70,6 +70,9 @@ TEST_F(BossSceneTest, TheSceneWaitsForTheGameThenLastsTheClipOverItsSpeedPlusASe
     build_boss_level();
     ASSERT_NE(marker(), nullptr);
     EXPECT_FALSE(marker()->active_self()) << "the start marker is hidden until the scene ends";
+    // On the start screen (PreGame) a drag draws nothing either.
+    run_until(drag({{0, 0.9f, 1}, {0.5f, 0.9f, 2}}));
+    EXPECT_TRUE(runner->WayPoints().empty());
     engine->run_seconds(1.0f);
     EXPECT_FALSE(boss->Playing()) << "the scene waits for the game state Game";
     pf::Ref<ExecutionBoss> bossRef(boss);
