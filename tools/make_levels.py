@@ -172,6 +172,27 @@ def draw_point(name, x, z, enemies):
                               scale=[1.2, 0.03, 1.2])]}
 
 
+def boss_scene(x, z):
+    # The opening scene of a boss level (tools/boss/make_boss.py): the boss executes a victim
+    # at (x, z) and runs off along +z; the ring at the hero's feet shows when the player may draw.
+    return [dict(mesh("Start Marker", "cylinder", "materials/sample_orange", position=[0, 0.02, 0],
+                      scale=[1.3, 0.02, 1.3])),
+            {"template": "templates/boss/boss_scene", "name": "Boss Scene", "position": [x, 0, z],
+             "set": {"Boss:ExecutionBoss": {"drawPoint": "Start Marker"}}}]
+
+
+def vault(z, width):
+    # A low barrier across the floor with a cut-scene trigger before it: the runner who reaches
+    # the trigger is locked and vaults the barrier (animation/vault_cutscene).
+    return [wall("Barrier", 0, z, width, 0.4, h=0.8),
+            {"name": "Vault Trigger", "position": [0, 1, z - 0.8],
+             "components": [{"type": "BoxCollider", "size": [width, 2, 0.6], "isTrigger": True},
+                            {"type": "CutscenePlayer", "cutscene": "animation/vault_cutscene",
+                             "bindings": [{"track": "Runner", "target": "Hero"}]},
+                            {"type": "TimelineHandler", "timeline": "Vault Trigger", "backOffset": 0.4,
+                             "sameYPosition": True}]}]
+
+
 def level(name, objects, width=12, length=26, wide=False, fixed=False, ltype="EXECUTE"):
     settings = {"type": "LevelSettings", "LevelType": ltype}
     if wide:
@@ -179,6 +200,14 @@ def level(name, objects, width=12, length=26, wide=False, fixed=False, ltype="EX
     if fixed:
         settings["FixedDrawPosition"] = True
     hero = {"name": "Hero", "template": "levels/parts/hero"}
+    if ltype == "BOSS":
+        # The hero's "!" bubble, shown when the boss has run off; the hip bone for cut-scenes.
+        hero["children"] = [dict(mesh("Text Bubble", "sphere", "materials/enemy_white",
+                                      position=[0.45, 1.35, 0], scale=[0.42, 0.32, 0.1]),
+                                 active=False, children=[
+                                     mesh("Mark", "box", "materials/enemy_alert", position=[0, 0.05, -0.6],
+                                          scale=[0.12, 0.55, 0.4])])]
+        hero["set"] = {"Player": {"textBubble": "Hero/Text Bubble", "RootBone": "Hero/Model/Hips"}}
     if ltype == "COMBO":
         # Combo levels: rifle animations, bursts at the combo enemies and the combo counter.
         hero["set"] = {"Player": {"useComboMechanics": True}}
@@ -253,6 +282,14 @@ LEVELS = {
                                  combo_enemy("Enemy B", 2.5, 10), combo_enemy("Enemy C", -1, 13),
                                  combo_enemy("Enemy D", 2, 15), combo_enemy("Enemy E", -2.5, 17)] +
                      final_combo_enemy(4.5, 21, -0.5, 15), length=30, ltype="COMBO"),
+    # Boss levels: the boss executes a victim before the player may draw, runs off, and his
+    # men are left to the hero.
+    "boss_1": level("Boss 1", boss_scene(0, 7) + [enemy("Enemy A", -2.5, 10), enemy("Enemy B", 2.5, 12.5),
+                                                  finish(16)], ltype="BOSS"),
+    # A barrier to vault (a cut-scene) before the boss's men.
+    "boss_2": level("Boss 2", vault(4, 12) + boss_scene(1.5, 9) +
+                    [enemy("Enemy A", -2.5, 11), enemy("Enemy B", 2.5, 13), enemy("Enemy C", 0, 15, hp=2),
+                     finish(18)], length=28, ltype="BOSS"),
 }
 
 
@@ -269,7 +306,8 @@ def main():
         # The combo levels come in among the others, once the basics have been played.
         "levels": ["levels/level_%d" % i for i in range(1, 4)] + ["levels/combo_1"] +
                   ["levels/level_%d" % i for i in range(4, 7)] + ["levels/combo_2"] +
-                  ["levels/level_%d" % i for i in range(7, 9)] + ["levels/combo_3"],
+                  ["levels/level_%d" % i for i in range(7, 9)] + ["levels/combo_3"] +
+                  ["levels/boss_1", "levels/boss_2"],
         "missionSelectLevel": "levels/mission_select",
         "missionLevels": [],
         "HideMissionsUntilLevel": 5,

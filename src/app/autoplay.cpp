@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "camera/camera_controller.h"
 #include "enemies/combo_enemy.h"
 #include "enemies/enemy.h"
+#include "enemies/execution_boss.h"
 #include "enemies/final_combo_enemy.h"
 #include "flow/final_reward_manager.h"
 #include "flow/game_manager.h"
@@ -323,6 +325,13 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
     if (!ready) {
         settle_ = 0;
         phase_ = Phase::Idle;
+        return;
+    }
+    // A boss level's opening scene and a cut-scene play out before anything is drawn: the
+    // runner takes no path until the boss has run off and its start marker shows.
+    const CameraController* cc = CameraController::instance;
+    if (w.find_object_of_type<ExecutionBoss>() || (cc && cc->TimelinePlaying)) {
+        settle_ = 0;
         return;
     }
     if (++settle_ < kSettleFrames) return;

@@ -1,5 +1,6 @@
 // An input source that plays the path-drawing levels like a person, through the pointer only:
-// it taps the level map's play button and the start screen, draws a path from the hero towards
+// it taps the level map's play button and the start screen, waits through a boss level's
+// opening scene and cut-scenes, draws a path from the hero towards
 // the nearest living enemy (around obstacles, using the physics scene), releases, waits for the
 // run to end and repeats, draws to the open exit, and presses the win or fail screen's button
 // (on the win screen it takes one new-execution offer and skips the next, in turn, takes the

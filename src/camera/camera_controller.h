@@ -54,10 +54,11 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 
-    void ToggleMoveCamera(bool isMoving, bool returnToInitialPos);
+    void ToggleMoveCamera(bool isMoving, bool returnToInitialPos) override;
     void SetRecoil() override;
-    void ToggleZoom(bool zoomIn);
-    void StartExecutionCamera(pf::Transform* player, pf::Transform* enemy);
+    void ToggleZoom(bool zoomIn) override;
+    void StartExecutionCamera(pf::Transform* player, pf::Transform* enemy) override;
+    void SetBossExecutionPlaying(bool playing) override { BossExecutionPlaying = playing; }
     pf::Routine HandleExecutionCamera(pf::Ref<pf::Object> player, pf::Ref<pf::Object> enemy);
     void StartSpecialExecutionCamera(pf::Transform* player, pf::Transform* middlePoint);
     pf::Routine HandleSpecialExecutionCamera(pf::Ref<pf::Object> player,

@@ -1,14 +1,17 @@
 // Authoring rules of enemies that --validate enforces: the templates and parts an enemy cannot
 // do without (its ragdoll, its blood effect, its sunglasses), money and ragdoll force ranges
-// that are ranges, the point a final combo enemy runs to, and the final combo enemy a combo
-// level ends with.
+// that are ranges, the point a final combo enemy runs to, the final combo enemy a combo
+// level ends with, and the parts a boss's opening scene plays with.
 #include <cstdio>
 #include <string>
 
 #include "enemies/enemy.h"
 #include "enemies/enemy_ragdoll.h"
+#include "enemies/execution_boss.h"
 #include "enemies/final_combo_enemy.h"
+#include "enemies/running_character.h"
 #include "flow/level_settings.h"
+#include "platform/animation/animator.h"
 #include "platform/content/validate.h"
 #include "platform/core/object.h"
 
@@ -65,6 +68,27 @@ const bool registered = [] {
         const std::string p = path_of(o);
         ctx.error_at(p, "the COMBO level \"" + o.transform().path() +
                             "\" (LevelSettings LevelType COMBO) has no FinalComboEnemy to end it");
+    });
+    // The boss's opening scene: both sides' controllers, an animated victim and the running
+    // copy that replaces the boss. (Its start marker is the level's, checked with the level.)
+    pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
+        auto* b = o.get_component<ExecutionBoss>();
+        if (!b) return;
+        std::string p = ctx.path_of(&o);
+        if (p.empty()) p = "/";
+        const std::string who = "the execution boss \"" + o.transform().path() + "\"";
+        if (!b->controllerA)
+            ctx.error_at(p, who + " needs its controllerA (the boss's animation controller)");
+        if (!b->controllerB)
+            ctx.error_at(p, who + " needs its controllerB (the victim's animation controller)");
+        if (!b->enemy)
+            ctx.error_at(p, who + " needs its enemy object (the victim)");
+        else if (!b->enemy->get_component<pf::Animator>())
+            ctx.error_at(p, who + " has a victim \"" + b->enemy->transform().path() +
+                                "\" without an Animator to play controllerB");
+        if (!o.get_component<pf::Animator>())
+            ctx.error_at(p, who + " needs an Animator on its own object to play controllerA");
+        if (!b->runningBoss) ctx.error_at(p, who + " needs its runningBoss (a RunningCharacter)");
     });
     return true;
 }();

@@ -8,7 +8,8 @@
 
 namespace pf {
 class Behaviour;
-}
+class Transform;
+}  // namespace pf
 
 class LevelSettings;
 
@@ -24,6 +25,12 @@ public:
     virtual void StartShootoutTween(glm::vec3 finalPos, float delay, glm::vec3 offset,
                                     glm::vec3 finalOffset, glm::vec3 rotation,
                                     glm::vec3 endRotation, float tweenSpeed) = 0;
-    // Kicks the view up by the runner's recoil (shots of execution doubles).
+
+    // The staged kills and the boss's opening scene (animation events and the boss call these).
+    virtual void ToggleMoveCamera(bool isMoving, bool returnToInitialPos) = 0;
+    virtual void ToggleZoom(bool zoomIn) = 0;
     virtual void SetRecoil() = 0;
+    // Frames `player` and `enemy` until the moving view ends (or the boss scene, while it plays).
+    virtual void StartExecutionCamera(pf::Transform* player, pf::Transform* enemy) = 0;
+    virtual void SetBossExecutionPlaying(bool playing) = 0;
 };

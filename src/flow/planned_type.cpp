@@ -21,7 +21,6 @@ constexpr std::array kPlanned{
     Entry{PlannedType::Joystick, "Joystick"},
     Entry{PlannedType::ShootoutEnemy, "ShootoutEnemy"},
     Entry{PlannedType::ShootoutEnemySpawner, "ShootoutEnemySpawner"},
-    Entry{PlannedType::TimelineHandler, "TimelineHandler"},
 };
 
 }  // namespace

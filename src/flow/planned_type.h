@@ -20,7 +20,6 @@ enum class PlannedType {
     Joystick,
     ShootoutEnemy,
     ShootoutEnemySpawner,
-    TimelineHandler,
 };
 
 // The registered name a planned type will have.

@@ -30,6 +30,14 @@ public:
     // The world point the camera frames while a path is drawn; zero when none is set.
     virtual glm::vec3 FramedPoint() const = 0;
     virtual float GunCameraShake() const = 0;  // degrees of recoil per shot
+    virtual void SetFramedPoint(glm::vec3 point) = 0;
+
+    // Busy: the runner ignores input and does not move (the boss's opening scene holds it).
+    virtual bool Busy() const = 0;
+    virtual void SetBusy(bool busy) = 0;
+    // Locked for a cut-scene: kinematic, busy and stopped; unlocking makes it draw again.
+    virtual void ToggleLock(bool locked, bool changeCamera) = 0;
+    virtual void ShowTextBubble() = 0;
 };
 
 // The runner that `c` is, or null.

@@ -1,9 +1,13 @@
 // Authoring rules of the runner's objects that --validate enforces: a draw point lists the
-// enemies that open it; the ground the waypoint rays hit has a size.
+// enemies that open it; the ground the waypoint rays hit has a size; a boss level opens with a
+// level-start boss execution whose boss shows the level's start marker.
+#include "enemies/execution_boss.h"
+#include "flow/level_settings.h"
 #include "platform/content/validate.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
 #include "player/draw_point.h"
+#include "player/level_start_execution.h"
 
 namespace {
 
@@ -23,6 +27,33 @@ const bool registered = [] {
         ctx.error_at(p.empty() ? "/" : p,
                      "the ground \"" + o.transform().path() +
                          "\" has a zero scale (waypoint rays could never hit it)");
+    });
+    pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
+        if (!o.get_component<LevelStartExecution>()) return;
+        if (o.get_component_in_children<ExecutionBoss>(true)) return;
+        const std::string p = ctx.path_of(&o);
+        ctx.error_at(p.empty() ? "/" : p, "the level-start execution \"" + o.transform().path() +
+                                              "\" has no ExecutionBoss among its children");
+    });
+    // A boss level plays its boss's opening scene before the player may draw.
+    pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
+        auto* settings = o.get_component<LevelSettings>();
+        if (!settings || settings->LevelType != ::LevelType::BOSS) return;
+        std::string p = ctx.path_of(&o);
+        if (p.empty()) p = "/";
+        const std::string who =
+            "the BOSS level \"" + o.transform().path() + "\" (LevelSettings LevelType BOSS)";
+        if (o.get_components_in_children<LevelStartExecution>(true).empty())
+            ctx.error_at(p, who + " has no LevelStartExecution to open it");
+        const auto bosses = o.get_components_in_children<ExecutionBoss>(true);
+        if (bosses.empty()) ctx.error_at(p, who + " has no ExecutionBoss");
+        for (ExecutionBoss* b : bosses) {
+            if (b->drawPoint) continue;
+            std::string bp = ctx.path_of(&b->object());
+            ctx.error_at(bp.empty() ? p : bp,
+                         "the execution boss \"" + b->object().transform().path() +
+                             "\" needs its drawPoint (the runner's start marker)");
+        }
     });
     return true;
 }();

@@ -1,8 +1,8 @@
 #include "player/draw_point.h"
 
 #include "camera/camera_controller.h"
+#include "camera/timeline_handler.h"
 #include "enemies/enemy.h"
-#include "flow/scene_lookup.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
@@ -11,7 +11,7 @@
 #include "player/player.h"
 
 void DrawPoint::Awake() {
-    _isAnimated = flow::component_of_type(object(), flow::PlannedType::TimelineHandler) != nullptr;
+    _isAnimated = get_component<TimelineHandler>() != nullptr;
     // Closed until opened: the trigger off and the marker hidden.
     if (auto* c = get_component<pf::Collider>()) c->set_enabled(false);
     if (object().child_count() > 0) object().child(0)->set_active(false);

@@ -89,9 +89,9 @@ public:
     void EndFreeze(bool success);
     void PlayCollectFX();
     void DeathZoneTriggered();
-    void ToggleLock(bool locked, bool changeCamera);
+    void ToggleLock(bool locked, bool changeCamera) override;
     void ChangeToDisguise();
-    void ShowTextBubble();
+    void ShowTextBubble() override;
     void EndLevel(bool changeCamera) override;
     void PlayDoorKickSFX();
     void PlayLiftGateSFX();
@@ -108,6 +108,9 @@ public:
     pf::Object* StumbleFocus() const override { return RootBone.get(); }
     glm::vec3 FramedPoint() const override { return CameraTargetPos; }
     float GunCameraShake() const override { return gunCameraShakeAmount; }
+    void SetFramedPoint(glm::vec3 point) override { CameraTargetPos = point; }
+    bool Busy() const override { return IsBusy; }
+    void SetBusy(bool busy) override { IsBusy = busy; }
 
     // Read by tests, the autoplay and state dumps.
     const std::vector<glm::vec3>& WayPoints() const { return _wayPoints; }

@@ -34,26 +34,27 @@ void ParticleSystem::LateUpdate() {
 }
 
 namespace {
-const RecordRegistrar<render::ParticleSettings> settings_type(
+const RecordRegistrar<render::ParticleSettings> particle_settings_type(
     "ParticleSettings", [](TypeBuilder<render::ParticleSettings>& t) {
         using S = render::ParticleSettings;
         t.field("startColor", &S::start_color)
-            .field("burstCount", &S::burst_count, non_negative())
-            .field("rate", &S::rate, non_negative())
-            .field("duration", &S::duration, non_negative())
+            .field("burstCount", &S::burst_count, at_least(0))
+            .field("rate", &S::rate, at_least(0))
+            .field("duration", &S::duration, at_least(0))
             .field("looping", &S::looping)
-            .field("lifetime", &S::lifetime, non_negative())
+            .field("lifetime", &S::lifetime, at_least(0))
             .field("speed", &S::speed)
-            .field("size", &S::size, non_negative())
+            .field("size", &S::size, at_least(0))
             .field("gravity", &S::gravity)
-            .field("spreadDegrees", &S::spread_degrees, non_negative())
+            .field("spreadDegrees", &S::spread_degrees, between(0, 180))
             .field("fadeOut", &S::fade_out)
-            .field("maxParticles", &S::max_particles, non_negative());
+            .field("maxParticles", &S::max_particles, at_least(0));
     });
+
 const ComponentRegistrar<ParticleSystem> particle_type(
     "ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
-        t.field("settings", &ParticleSystem::settings)
-            .field("playOnAwake", &ParticleSystem::playOnAwake)
+        t.field("playOnAwake", &ParticleSystem::playOnAwake)
+            .field("settings", &ParticleSystem::settings)
             .operation("Play", &ParticleSystem::play);
     });
 }  // namespace

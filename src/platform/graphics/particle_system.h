@@ -10,7 +10,7 @@ namespace pf {
 class ParticleSystem : public Behaviour {
 public:
     ParticleSystem();
-    render::ParticleSettings settings;  // authored by field
+    render::ParticleSettings settings;  // authored as "settings" (colour, burst, speeds ...)
     bool playOnAwake = false;
 
     void play();
