@@ -381,9 +381,10 @@ def write_templates():
         {"name": "Portrait Camera", "position": [0, 1.58, -1.75], "rotation": [4, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 32, "cullingMask": UICAMERA,
                          "backgroundColor": "#35507AFF", "nearClipPlane": 0.1, "farClipPlane": 6}]}]))
-    # The larger preview, turning slowly on its pedestal in front of the shop camera.
+    # The larger preview on its pedestal, turned three-quarters towards the shop camera (which
+    # looks along +z from in front of it, with the sun behind it).
     dump(os.path.join(out, "preview_model.json"),
-         model_stage("Skin Preview", [-40, -60, 0], 0, [pedestal], turn=35))
+         model_stage("Skin Preview", [-40, -60, 0], 160, [pedestal]))
 
     card_children = [
         {"name": "Portrait", "components": [rect((0.5, 1), pos=(0, -10), size=(134, 134), pivot=(0.5, 1)),
@@ -447,7 +448,7 @@ def write_templates():
         "name": "New Skin Screen", "active": False,
         "components": [rect((0, 0), (1, 1), size=(0, 0))],
         "children": [
-            {"name": "Banner", "components": [rect((0, 1), (1, 1), pos=(0, -90), size=(0, 120), pivot=(0.5, 1)),
+            {"name": "Banner", "components": [rect((0, 1), (1, 1), pos=(0, -470), size=(0, 120), pivot=(0.5, 1)),
                                               image("#0E1624B0", raycast=False)],
              "children": [
                  {"name": "Title", "components": [rect((0, 0.5), (1, 1), size=(0, 0)), text("<b>NEW SKIN!</b>", 50)]},
