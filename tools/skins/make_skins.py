@@ -273,14 +273,14 @@ def rounded_box(x, y, w, h, r):
     return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
 
 
-def card(x, y, w=300, h=340):
+def card(x, y, w=244, h=320):
     d = rounded_box(x, y, w, h, 26)
     shade = 0.82 + 0.18 * (y / h)  # lighter towards the top
     v = int(255 * shade)
     return (v, v, v, int(255 * cover(d)))
 
 
-def frame(x, y, w=300, h=340):
+def frame(x, y, w=244, h=320):
     d = abs(rounded_box(x, y, w, h, 26) + 5) - 5
     return (255, 255, 255, int(255 * cover(d)))
 
@@ -322,8 +322,8 @@ def alert(x, y, s=48):
 
 def write_sprites():
     out = os.path.join(DATA, "sprites")
-    write_png(os.path.join(out, "skin_card.png"), 300, 340, card)
-    write_png(os.path.join(out, "skin_frame.png"), 300, 340, frame)
+    write_png(os.path.join(out, "skin_card.png"), 244, 320, card)
+    write_png(os.path.join(out, "skin_frame.png"), 244, 320, frame)
     write_png(os.path.join(out, "skin_tick.png"), 64, 64, tick)
     write_png(os.path.join(out, "skin_shirt.png"), 64, 64, shirt)
     write_png(os.path.join(out, "skin_alert.png"), 48, 48, alert)
@@ -378,7 +378,7 @@ def write_templates():
     # The portrait stage of one button: the model turned three-quarters towards its camera,
     # framed from the chest up.
     dump(os.path.join(out, "portrait_stage.json"), model_stage("Skin Portrait Stage", [100, -60, 0], 200, [
-        {"name": "Portrait Camera", "position": [0, 1.58, -1.75], "rotation": [4, 0, 0],
+        {"name": "Portrait Camera", "position": [0, 1.78, -1.85], "rotation": [7, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 32, "cullingMask": UICAMERA,
                          "backgroundColor": "#35507AFF", "nearClipPlane": 0.1, "farClipPlane": 6}]}]))
     # The larger preview on its pedestal, turned three-quarters towards the shop camera (which
@@ -387,22 +387,22 @@ def write_templates():
          model_stage("Skin Preview", [-40, -60, 0], 160, [pedestal]))
 
     card_children = [
-        {"name": "Portrait", "components": [rect((0.5, 1), pos=(0, -10), size=(134, 134), pivot=(0.5, 1)),
+        {"name": "Portrait", "components": [rect((0.5, 1), pos=(0, -8), size=(106, 106), pivot=(0.5, 1)),
                                             {"type": "RawImage", "color": "#FFFFFF", "raycastTarget": False}]},
         {"name": "Selected Frame", "active": False,
          "components": [rect((0, 0), (1, 1), size=(10, 10)), image("#FFD23A", "skin_frame", False)]},
         {"name": "Equipped Icon", "active": False,
-         "components": [rect((1, 1), pos=(-8, -8), size=(40, 40), pivot=(1, 1)), image("#FFFFFF", "skin_tick", False)]},
+         "components": [rect((1, 1), pos=(-6, -6), size=(34, 34), pivot=(1, 1)), image("#FFFFFF", "skin_tick", False)]},
         {"name": "Offer Icon", "active": False,
-         "components": [rect((0.5, 0), pos=(0, 8), size=(120, 30), pivot=(0.5, 0)), image("#F0A020", raycast=False)],
+         "components": [rect((0.5, 0), pos=(0, 8), size=(100, 30), pivot=(0.5, 0)), image("#F0A020", raycast=False)],
          "children": [{"name": "Label", "components": [rect((0, 0), (1, 1), size=(0, 0)),
                                                         text("GET", 22, True)]}]},
         {"name": "Level Text", "active": False,
-         "components": [rect((0.5, 0), pos=(0, 8), size=(140, 30), pivot=(0.5, 0)), text("LEVEL 1", 22, True)]},
+         "components": [rect((0.5, 0), pos=(0, 8), size=(120, 30), pivot=(0.5, 0)), text("LEVEL 1", 19, True)]},
     ]
     dump(os.path.join(out, "shop_skin.json"), {
         "name": "Skin Card",
-        "components": [rect(size=(150, 190)), image("#2C3E55", "skin_card"), {"type": "Button"},
+        "components": [rect(size=(122, 160)), image("#2C3E55", "skin_card"), {"type": "Button"},
                        {"type": "ShopSkin", "selectedFrame": "Selected Frame", "equippedIcon": "Equipped Icon",
                         "offerIcon": "Offer Icon", "levelRequiredDisplay": "Level Text",
                         "skinModelPrefab": "templates/skins/portrait_stage", "skinModelAvatar": "Portrait",
@@ -422,26 +422,26 @@ def write_templates():
                      rect((0, 0.5), pos=(20, 0), size=(76, 76), pivot=(0, 0.5)), image("#5A6B80", "disc"),
                      {"type": "Button"}],
                   "children": [label("X", 34)]}]},
-            {"name": "Bottom Panel", "components": [rect((0, 0), (1, 0), size=(0, 520), pivot=(0.5, 0)),
+            {"name": "Bottom Panel", "components": [rect((0, 0), (1, 0), size=(0, 440), pivot=(0.5, 0)),
                                                     image("#1B2533F4")],
              "children": [
                  {"name": "Skin Grid", "components": [
-                     rect((0, 1), (1, 1), pos=(0, 0), size=(0, 420), pivot=(0.5, 1)),
-                     {"type": "GridLayoutGroup", "cellSize": [150, 190], "spacing": [16, 14], "columns": 3,
-                      "paddingTop": 18}]},
+                     rect((0, 1), (1, 1), pos=(0, 0), size=(0, 360), pivot=(0.5, 1)),
+                     {"type": "GridLayoutGroup", "cellSize": [122, 160], "spacing": [8, 12], "columns": 4,
+                      "paddingTop": 22}]},
                  {"name": "Hint", "components": [rect((0.5, 0), pos=(0, 30), size=(480, 40), pivot=(0.5, 0)),
                                                  text("Win levels to unlock new looks", 22)]}]},
             {"name": "Buy Button", "active": False,
-             "components": [rect((0.5, 0), pos=(0, 540), size=(300, 84), pivot=(0.5, 0))],
+             "components": [rect((1, 0), pos=(-18, 470), size=(170, 72), pivot=(1, 0))],
              "children": [
                  {"name": "Take Button", "active": False,
                   "components": [rect((0, 0), (1, 1), size=(0, 0)), image("#F0A020"),
                                  {"type": "Button"}],
-                  "children": [label("TAKE IT", 36)]},
+                  "children": [label("TAKE IT", 30)]},
                  {"name": "Wear Button", "active": False,
                   "components": [rect((0, 0), (1, 1), size=(0, 0)), image("#2FB35A"),
                                  {"type": "Button"}],
-                  "children": [label("WEAR", 36)]}]}]})
+                  "children": [label("WEAR", 30)]}]}]})
 
     # The new-skin screen of the win screen (before the reward panel).
     dump(os.path.join(out, "new_skin_screen.json"), {
