@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/autoplay_skins.h"
 #include "camera/camera_controller.h"
 #include "enemies/combo_enemy.h"
 #include "enemies/enemy.h"
@@ -191,6 +192,7 @@ void Autoplay::track_level() {
         phase_ = Phase::Idle;
         stroke_.clear();
         settle_ = screen_wait_ = same_start_ = attempts_ = 0;
+        shop_visited_ = false;
     }
     GameManager* gm = GameManager::instance;
     const State s = Tarsel::StateManager::currentState;
@@ -258,11 +260,14 @@ bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
     // The win screen's new-execution offer: taken the first time, skipped the next, and so on,
     // so both ways on from the showcase are played.
     const char* offer = offers_seen_ % 2 == 0 ? "take" : "skip";
-    const char* prefer = s == State::LevelMap  ? "play"
-                         : s == State::Revive  ? "retry"
-                         : s == State::EndGame ? offer
-                                               : "start";
-    const char* then = s == State::EndGame ? "next" : prefer;
+    // On the level map, once per level, a visit to the skin shop when a newer skin may be worn.
+    const bool to_shop = s == State::LevelMap && !shop_visited_ && AutoplayWantedSkin() >= 0;
+    const char* prefer = s == State::LevelMap   ? (to_shop ? "skins" : "play")
+                         : s == State::SkinShop ? "close"
+                         : s == State::Revive   ? "retry"
+                         : s == State::EndGame  ? offer
+                                                : "start";
+    const char* then = s == State::EndGame ? "next" : s == State::LevelMap ? "play" : prefer;
     // The reward panel: the multiplier offer is taken on every third level it is offered on,
     // then the reward is collected (only its own buttons are pressed there).
     const FinalRewardManager* reward = s == State::EndGame ? active_reward_panel() : nullptr;
@@ -273,6 +278,8 @@ bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
     }
     glm::vec2 at(0), second(0), fallback(0);
     bool found = false, found_then = false, any = false;
+    if (s == State::SkinShop)
+        if (pf::ui::Button* step = AutoplaySkinShopStep()) found = button_point(*step, at);
     for (pf::ui::Button* b : engine_.world().find_objects_of_type<pf::ui::Button>()) {
         glm::vec2 p;
         if (!button_point(*b, p)) continue;
@@ -282,6 +289,7 @@ bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
     }
     if (reward && !found) return false;  // its button has not appeared yet
     if (found && s == State::EndGame && !reward) ++offers_seen_;
+    if (found && to_shop) shop_visited_ = true;
     if (!found && found_then) at = second, found = true;
     if (!found && !any) {
         // No reachable button: tap the middle of the screen (the start screen covers it).
@@ -458,6 +466,7 @@ void Autoplay::poll_events(int64_t, std::vector<pf::PointerEvent>& out) {
     const State s = Tarsel::StateManager::currentState;
     switch (s) {
         case State::LevelMap:
+        case State::SkinShop:
         case State::PreGame:
         case State::EndGame:
         case State::Revive:

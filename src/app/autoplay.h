@@ -3,8 +3,9 @@
 // opening scene and cut-scenes, draws a path from the hero towards
 // the nearest living enemy (around obstacles, using the physics scene), releases, waits for the
 // run to end and repeats, draws to the open exit, and presses the win or fail screen's button
-// (on the win screen it takes one new-execution offer and skips the next, in turn, takes the
-// reward multiplier on every third level and collects the reward).
+// (on the win screen it takes one new-execution or new-skin offer and skips the next, in turn,
+// takes the reward multiplier on every third level and collects the reward); on the level map
+// it visits the skin shop to take and wear the newest skin its level allows.
 // It notes each level's outcome. Pixels on screen, metres in the world, game seconds. Main
 // thread only; reads the world at the start of each frame, so runs repeat to the bit.
 #pragma once
@@ -76,6 +77,7 @@ private:
     int same_start_ = 0;  // runs that began where the last one began (stuck detection)
     int attempts_ = 0;
     int offers_seen_ = 0;  // new-execution offers answered (taken, then skipped, in turn)
+    bool shop_visited_ = false;  // the skin shop was visited on this level's map
     std::vector<AutoplayLevelResult> results_;
     int loads_at_start_ = -1;
     int coins_at_start_ = 0;  // the balance when the level's scene loaded

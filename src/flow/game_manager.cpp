@@ -31,6 +31,7 @@
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "services/ga_event_manager.h"
 
 using pf::PlayerPrefs;
 using Tarsel::LevelManager;
@@ -78,7 +79,7 @@ void GameManager::Awake() {
         PlayerPrefs::set_int("CurrentMission", 0);
     }
     PlayerPrefs::set_int("PreviousLevelFailed", 0);
-    // The analytics reporter is initialised by its own subsystem when present.
+    GAEventManager::Initialize();
     pf::Time::set_target_frame_rate(300);
 
     instance = this;
@@ -179,7 +180,7 @@ pf::Routine GameManager::ShowStartScreenRoutine() {
 void GameManager::StartGame() {
     if (StateManager::currentState != State::PreGame) return;
     StateManager::SetState(State::Game);
-    // The level-start progression event goes to the analytics subsystem when it is present.
+    GAEventManager::LevelStarted();
     FindRunner();
     if (pf::Object* third = child_of(object(), 2))
         if (pf::Object* prompt = child_of(*third, 0)) prompt->set_active(false);
@@ -484,7 +485,7 @@ void GameManager::LevelComplete() {
 
 pf::Routine GameManager::WinSequence() {
     StateManager::SetState(State::Menu);
-    // The level-complete progression event goes to the analytics subsystem when present.
+    GAEventManager::LevelComplete();
     set_active(BloodFrame, false);
     co_await pf::WaitSeconds(winScreenDelay);
     pf::Time::set_time_scale(1);
@@ -499,7 +500,7 @@ void GameManager::LevelFailed() {
 
 pf::Routine GameManager::FailSequence() {
     set_active(BloodFrame, true);
-    // The level-fail progression event goes to the analytics subsystem when present.
+    GAEventManager::LevelFailed();
     co_await pf::WaitSeconds(failScreenDelay);
     StateManager::SetState(State::Revive);
 }
@@ -568,7 +569,7 @@ pf::Routine GameManager::LevelEndTransition(bool forceEnd) {
 
 void GameManager::SkipLevel() {
     if (_ending) return;
-    // The skip is reported by the analytics subsystem when present.
+    GAEventManager::LevelSkipped();
     LevelWon = true;
     EndLevel(false);
 }

@@ -15,6 +15,7 @@
 #include "platform/content/scene_loader.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "services/level_text_source.h"
 #include "services/settings_screen_host.h"
 
 namespace pf {
@@ -28,7 +29,7 @@ class Text;
 }  // namespace ui
 }  // namespace pf
 
-class GameManager : public pf::Behaviour, public SettingsScreenHost {
+class GameManager : public pf::Behaviour, public SettingsScreenHost, public LevelTextSource {
 public:
     // Authored references and tunables.
     float winScreenDelay = 0;
@@ -128,6 +129,11 @@ public:
     int CurrentCombo() const { return _comboCount; }
     bool LowTime() const { return _lowTime; }
     int ChosenMission() const { return _chosenMission; }
+
+    // How the analytics reporter names this level.
+    bool PlayingTutorialLevel() const override { return InTutorialLevel; }
+    bool PlayingMission() const override { return LevelIsMission; }
+    int PlayingMissionNumber() const override { return MissionNum; }
 
 private:
     void CheckShootoutTrigger();

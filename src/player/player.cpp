@@ -37,6 +37,7 @@
 #include "platform/time/time.h"
 #include "player/bullet.h"
 #include "player/player_ragdoll.h"
+#include "player/skin_look.h"
 #include "services/haptic_player.h"
 #include "services/sfx_manager.h"
 
@@ -622,7 +623,9 @@ void PlayerRagdoll::Init(glm::vec3 dir) {
             cc->set_target(&limb->object());
         }
     }
-    // The equipped skin dresses the ragdoll once the skin shop exists; sunglasses stay as authored.
+    // The ragdoll wears what the runner wore: the worn skin, when the scene has a skin shop.
+    if (auto* skins = object().world().find_object_of_type<EquippedSkinSource>())
+        DressModel(&object(), FindBody(object()), sunglasses.get(), skins->EquippedSkinLook());
 }
 
 namespace {

@@ -1,9 +1,11 @@
-// Authoring rules of the execution catalogue that --validate enforces: at least one execution
-// is unlocked from the start, and no more than the catalogue holds.
+// Authoring rules of the catalogues that --validate enforces. Executions: at least one is
+// unlocked from the start, and no more than the catalogue holds. Skins: at least one, each with
+// a mesh, a material and an unlock level (skin 0, always owned, may unlock at any level).
 #include <string>
 
 #include "platform/content/validate.h"
 #include "progression/execution_unlock_data.h"
+#include "progression/skin_shop_data.h"
 
 namespace {
 
@@ -24,6 +26,20 @@ const bool registered = [] {
                     ctx.error_at("/ExecutionList/" + std::to_string(i) + "/ExecutionPrefab",
                                  "expected an execution template");
         });
+    pf::register_record_check(typeid(SkinShopData), [](const void* record, pf::LoadContext& ctx) {
+        const auto& data = *static_cast<const SkinShopData*>(record);
+        if (data.skins.empty()) ctx.error_at("/skins", "expected at least one skin");
+        for (size_t i = 0; i < data.skins.size(); ++i) {
+            const Skin& s = data.skins[i];
+            const std::string at = "/skins/" + std::to_string(i);
+            if (!s.Mesh) ctx.error_at(at + "/Mesh", "expected a mesh (a name under meshes/)");
+            if (!s.Material)
+                ctx.error_at(at + "/Material", "expected a material (a name under materials/)");
+            if (s.UnlockLevel < 0)
+                ctx.error_at(at + "/UnlockLevel",
+                             "expected an overall level number of 0 or more (missing)");
+        }
+    });
     return true;
 }();
 

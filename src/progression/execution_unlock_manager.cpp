@@ -27,6 +27,8 @@
 #include "platform/ui/text.h"
 #include "player/execution_player.h"
 #include "progression/execution_offer.h"
+#include "progression/skin_shop_manager.h"
+#include "services/ga_event_manager.h"
 
 using pf::PlayerPrefs;
 using Tarsel::PlayerPrefsX;
@@ -179,7 +181,7 @@ pf::Routine ExecutionUnlockManager::ProgressAnimation() {
         co_return;
     }
     co_await pf::WaitSeconds(nextButtonDelay);
-    // The skin shop's new-skin screen would take over here once the skin shop exists.
+    if (NewSkinShown()) co_return;
     start_routine(RewardPanelRoutine(true));
 }
 
@@ -215,6 +217,7 @@ pf::Routine ExecutionUnlockManager::ExecutionUnlockedScreen() {
     const int count = CatalogueLength();
     _offered = progression::offered_execution(ExecutionLevel, count, _unlocked);
     if (_offered < 0) {
+        if (NewSkinShown()) co_return;
         start_routine(RewardPanelRoutine(true));
         co_return;
     }
@@ -273,7 +276,7 @@ pf::Routine ExecutionUnlockManager::ExecutionUnlockedScreen() {
 void ExecutionUnlockManager::UnlockExecution() {
     if (!_showcaseOpen || _offered < 0) return;
     // The offer grants at once: the list is stored and the store saved before anything else.
-    // The unlock is counted by the analytics subsystem when present.
+    GAEventManager::ExecutionUnlocked();
     _unlocked.push_back(_offered);
     PlayerPrefsX::SetIntArray("UnlockedExecutions", _unlocked);
     if (!PlayerPrefs::save()) pf::log_warning("the unlocked execution could not be saved");
@@ -300,8 +303,15 @@ void ExecutionUnlockManager::LeaveShowcase() {
     set_active(nextButton, false);
     if (pf::Object* s = _showcase.get()) object().world().destroy(s);
     _showcase.reset(nullptr);
-    // The skin shop's new-skin screen would take over here once the skin shop exists.
+    if (NewSkinShown()) return;
     start_routine(RewardPanelRoutine(false));
+}
+
+// The skin shop's new-skin screen comes before the reward panel when a skin unlocks next level;
+// closing it shows the reward panel.
+bool ExecutionUnlockManager::NewSkinShown() {
+    SkinShopManager* skins = SkinShopManager::instance;
+    return skins && skins->CheckForSkinUnlock();
 }
 
 // ---- The reward panel --------------------------------------------------------------------------

@@ -85,6 +85,7 @@ private:
     void ShowRank();
     void ShowProgress(float p);
     void LeaveShowcase();
+    bool NewSkinShown();
     pf::Routine WaitForEndGame();
     pf::Routine ProgressAnimation();
     pf::Routine RankUp();

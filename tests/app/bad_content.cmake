@@ -10,7 +10,14 @@ foreach(expected
     "levels/broken_level.json: /children/1: the draw point \"Broken Level/Draw Point\" lists no enemies"
     "levels/broken_level.json: /children/2: the enemy \"Broken Level/Bare Enemy\" needs its ragdollPrefab template"
     "catalogue/execution_unlocks.json: /StartingUnlockedExecutions: expected from 1 to the number of executions (1), found 0"
-    "catalogue/execution_unlocks_too_many.json: /StartingUnlockedExecutions: expected from 1 to the number of executions (2), found 3")
+    "catalogue/execution_unlocks_too_many.json: /StartingUnlockedExecutions: expected from 1 to the number of executions (2), found 3"
+    "catalogue/skin_shop_bad.json: /HideShopUntilLevel: expected a value of 0 or more, found -2"
+    "catalogue/skin_shop_bad.json: /skins/0/Mesh: missing asset \"meshes/no_such_mesh\""
+    "catalogue/skin_shop_bad.json: /skins/2/UnlockLevel: expected an integer"
+    "meshes/bad_mesh.json: /vertices/1: expected an array of 3 numbers"
+    "catalogue/skin_shop_empty.json: /skins: expected at least one skin"
+    "catalogue/skin_shop_missing.json: /skins/0/Mesh: expected a mesh"
+    "catalogue/skin_shop_missing.json: /skins/0/UnlockLevel: expected an overall level number of 0 or more (missing)")
   string(FIND "${err}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the report: ${expected}\n--- report:\n${err}")

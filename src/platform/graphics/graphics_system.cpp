@@ -22,6 +22,7 @@
 namespace pf {
 
 bool material_assets_registered();
+bool mesh_assets_registered();
 
 namespace {
 GraphicsSystem* g_current = nullptr;
@@ -30,6 +31,7 @@ GraphicsSystem* g_current = nullptr;
 GraphicsSystem::GraphicsSystem(World& world, render::Renderer& renderer, ui::UiSystem* ui)
     : world_(world), renderer_(renderer), ui_(ui), painter_(std::make_unique<UiPainter>(renderer)) {
     (void)material_assets_registered();
+    (void)mesh_assets_registered();
     g_current = this;
 }
 

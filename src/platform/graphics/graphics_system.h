@@ -32,6 +32,9 @@ public:
     int screenshots_written() const { return screenshots_; }
     // A render texture by name (made on first use), for cameras and raw images.
     std::shared_ptr<render::RenderTexture> render_texture(const std::string& name, int w = 512, int h = 512);
+    // Forgets a named render texture (its GL objects go with the last owner); a camera still
+    // naming it makes a new one on its next frame.
+    void release_render_texture(const std::string& name) { targets_.erase(name); }
     int64_t frames_rendered() const { return frames_; }
 
 private:
