@@ -44,6 +44,8 @@ bool Attribution::load_configured_key(const KeySetting& setting, bool announce_m
 }
 
 bool Attribution::connect_with_configured_key() {
+    // Without a key there is nothing to start; loading the key already said so where asked.
+    if (configured_key().empty()) return false;
     if (!start(configured_key())) return false;
     opt_in();
     return connect();

@@ -231,6 +231,10 @@ TEST_F(ServicesTest, SdkKeyFromTheSettingsFileAndTheRecordedConnect) {
     EXPECT_FALSE(Attribution::connect_with_configured_key());
     EXPECT_TRUE(
         cap.contains("no attribution SDK key is configured (set PATHSTRIKE_ATTRIBUTION_KEY"));
+    // A connect without a key adds nothing to the notice (the game asks on every return).
+    const size_t lines = cap.lines().size();
+    EXPECT_FALSE(Attribution::connect_with_configured_key());
+    EXPECT_EQ(cap.lines().size(), lines);
 }
 
 TEST_F(ServicesTest, ReachabilityOverrideAndInterfaceRule) {
