@@ -40,7 +40,6 @@ struct MeshBuildControl {
     std::atomic<int> chunksDone{0};
     // Flags as ints: waiting on them is a plain futex wait on their own address.
     std::atomic<int> assemblyReady{0};  // mesh arrays sized, chunk offsets known
-    std::atomic<int> ownerHere{0};      // the owner waits in GetVoxelObject and fills what is left
     std::atomic<int> nextAssembly{0};
     std::atomic<int> assemblyDone{0};
     std::atomic<int> done{0};
@@ -48,7 +47,7 @@ struct MeshBuildControl {
     // Back to the state of a fresh block for a build of `chunks` chunks.
     void Reset(int chunks) {
         chunkCount = chunks;
-        for (std::atomic<int>* a : {&nextChunk, &nextLane, &chunksDone, &assemblyReady, &ownerHere,
+        for (std::atomic<int>* a : {&nextChunk, &nextLane, &chunksDone, &assemblyReady,
                                     &nextAssembly, &assemblyDone, &done})
             a->store(0, std::memory_order_relaxed);
     }
@@ -80,8 +79,8 @@ struct MeshBuildState {
     // and reserves the scratch of `laneCount` participants.
     void Prepare(const std::vector<int>& boundaries, int laneCount);
     // Meshes chunks while any is left, then fills chunks of the mesh arrays. With
-    // `waitForAssembly` (the owner's thread) it stays until the build is done; a worker leaves
-    // as soon as nothing can be claimed.
+    // `waitForAssembly` (the owner's thread) it stays until the build is done; a worker waits
+    // up to about 50 us for the arrays to be sized and leaves as soon as nothing can be claimed.
     void Participate(MeshBuildControl& control, bool waitForAssembly);
     // Drops the snapshot and every buffer.
     void Release();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -99,6 +100,21 @@ inline void StreamQuad(const PackedQuad& q, std::uint32_t color, std::uint32_t b
     _mm_stream_si128(reinterpret_cast<__m128i*>(c), _mm_set1_epi32(static_cast<int>(color)));
 }
 #endif
+
+// How long a worker that has run out of planes waits for the mesh arrays to be sized.
+constexpr std::chrono::microseconds kAssemblySpin{50};
+
+// Spins until `flag` is set or `limit` has passed; true when it was set.
+bool SpinUntilSet(const std::atomic<int>& flag, std::chrono::microseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (int k = 0;; ++k) {
+        if (flag.load(std::memory_order_acquire)) return true;
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+        if ((k & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
+    }
+}
 
 // The uvs of `quads` quads: the same four for every quad.
 inline void WriteUvs(glm::vec2* uv, std::size_t quads) {
@@ -338,7 +354,6 @@ void MeshBuildState::FinishMesh(int chunkCount) {
 
 void MeshBuildState::Participate(MeshBuildControl& control, bool waitForAssembly) {
     const int chunks = control.chunkCount;
-    if (waitForAssembly) control.ownerHere.store(1, std::memory_order_relaxed);
     int lane = -1;
     for (;;) {
         const int chunk = control.nextChunk.fetch_add(1, std::memory_order_relaxed);
@@ -354,13 +369,16 @@ void MeshBuildState::Participate(MeshBuildControl& control, bool waitForAssembly
         }
     }
     if (!control.assemblyReady.load(std::memory_order_acquire)) {
-        if (!waitForAssembly) return;  // the last chunk's owner carries on alone
-        control.assemblyReady.wait(0, std::memory_order_acquire);
+        if (!waitForAssembly) {
+            // The last chunk is at most one chunk's work away: a worker stays that long to
+            // share the mesh arrays (whose filling is bound by memory bandwidth, so two threads
+            // fill them in about half the time), then leaves the rest to whoever is there.
+            if (!SpinUntilSet(control.assemblyReady, kAssemblySpin)) return;
+        } else if (!SpinUntilSet(control.assemblyReady, kAssemblySpin)) {
+            control.assemblyReady.wait(0, std::memory_order_acquire);
+        }
     }
     for (;;) {
-        // Once the owner waits, it fills the rest: it never waits on a worker that the system
-        // has paused in the middle of a chunk it could have filled itself.
-        if (!waitForAssembly && control.ownerHere.load(std::memory_order_relaxed)) return;
         const int chunk = control.nextAssembly.fetch_add(1, std::memory_order_relaxed);
         if (chunk >= chunks) break;
         FillChunk(chunk);
@@ -371,7 +389,9 @@ void MeshBuildState::Participate(MeshBuildControl& control, bool waitForAssembly
             return;
         }
     }
-    if (waitForAssembly) control.done.wait(0, std::memory_order_acquire);
+    // The rest is one chunk of the arrays at most: waking from a sleep would cost more.
+    if (waitForAssembly && !SpinUntilSet(control.done, kAssemblySpin))
+        control.done.wait(0, std::memory_order_acquire);
 }
 
 void MeshBuildState::Release() {

@@ -125,7 +125,8 @@ void MeshGrid::Release() {
     uniform_ = true;
 }
 
-void MeshGrid::ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows, Slab* slab) const {
+void MeshGrid::ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows,
+                         const std::uint64_t* below, Slab* slab) const {
     const int X = size_.x, Y = size_.y, Wx = words_[2];
     const std::uint64_t* bits = blocks.ActiveWords();
     const auto rowStart = [&](int y) {
@@ -143,16 +144,29 @@ void MeshGrid::ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows, 
     }
     std::uint64_t* xu = slab->xUnion.data();
     std::uint64_t layerAny = 0;
+    std::size_t faces = 0;
     for (int y = 0; y < Y; ++y) {
         const std::size_t first = rowStart(y);
         std::uint64_t* row = rows + static_cast<std::size_t>(y) * Wx;
+        const std::uint64_t* ym = y > 0 ? row - Wx : nullptr;
+        const std::uint64_t* zm = below ? below + static_cast<std::size_t>(y) * Wx : nullptr;
         std::uint64_t rowAny = 0;
+        std::uint64_t carry = 0;  // the last cell of the previous word
         for (int w = 0; w < Wx; ++w) {
             const std::uint64_t word =
                 BitsAt(bits, first + 64 * static_cast<std::size_t>(w), std::min(64, X - w * 64));
             row[w] = word;
             rowAny |= word;
             xu[w] |= word;
+            // Six faces per cell, less two for every pair of neighbours; each pair is counted
+            // once, by its upper cell (the layer below is known to every layer, the first of a
+            // slab included).
+            const std::uint64_t left = (word << 1) | carry;
+            carry = word >> 63;
+            const std::uint64_t a = ym ? ym[w] : 0, c = zm ? zm[w] : 0;
+            faces += static_cast<std::size_t>(
+                6 * std::popcount(word) - 2 * (std::popcount(word & left) +
+                                               std::popcount(word & a) + std::popcount(word & c)));
         }
         if (rowAny) {
             slab->lo.y = std::min(slab->lo.y, y);
@@ -164,6 +178,7 @@ void MeshGrid::ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows, 
         slab->lo.z = std::min(slab->lo.z, z);
         slab->hi.z = std::max(slab->hi.z, z + 1);
     }
+    slab->faces += faces;
 }
 
 void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_t* below,
@@ -176,7 +191,6 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
     std::uint32_t* keys = cellKeys_.data();
     const std::uint32_t* cellKeys = blocks.Keys();
     const bool slots = floatColors_;  // surface bits and ranks for the float colours only
-    std::size_t faces = 0;
     for (int y = 0; y < Y; ++y) {
         const std::size_t r = static_cast<std::size_t>(z) * Y + y;
         const std::size_t inLayer = static_cast<std::size_t>(y) * Wx;
@@ -196,13 +210,6 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
             }
             const std::uint64_t left = (occ << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
             const std::uint64_t a = ym ? ym[w] : 0, c = zm ? zm[w] : 0;
-            // Six faces per cell, less two for every pair of neighbours; each pair is counted
-            // once, by its upper cell (the layer below is known to every layer, the first of a
-            // slab included).
-            faces += static_cast<std::size_t>(
-                6 * std::popcount(occ) -
-                2 * (std::popcount(occ & left) + std::popcount(occ & a) + std::popcount(occ & c)));
-            if (!slots && !keyRows_) continue;
             const std::uint64_t right = (occ >> 1) | (w + 1 < Wx ? row[w + 1] << 63 : 0);
             const std::uint64_t b = yp ? yp[w] : 0, d = zp ? zp[w] : 0;
             std::uint64_t surf = occ & ~(left & right & a & b & c & d);
@@ -221,7 +228,6 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
             }
         }
     }
-    slab.faces += faces;
 }
 
 void MeshGrid::TakeSlab(const VoxelBlocks& blocks, Slab& slab) {
@@ -238,28 +244,31 @@ void MeshGrid::TakeSlab(const VoxelBlocks& blocks, Slab& slab) {
     slab.edge.resize(2 * layerWords);
     std::uint64_t* before = slab.z0 > 0 ? slab.edge.data() : nullptr;
     std::uint64_t* after = slab.z1 < Z ? slab.edge.data() + layerWords : nullptr;
-    if (before) ScanLayer(blocks, slab.z0 - 1, before, nullptr);
+    if (before) ScanLayer(blocks, slab.z0 - 1, before, nullptr, nullptr);
     std::uint64_t* L0 = layout_[0].data();
     const std::uint64_t* L2 = layout_[2].data();
     const auto layerRows = [&](int z) {
         return layout_[2].data() + static_cast<std::size_t>(z) * layerWords;
     };
-    // Occupancy of layer z, then the surface cells of layer z - 1 (now that both its neighbour
-    // layers are known) and their colours, read while the layer is still in cache. Per z the
-    // (y rows, x bits) matrix transposes into rows x with bits y for the planes across x.
+    // Occupancy and faces of layer z, then (with more than one colour) the surface cells of
+    // layer z - 1 (now that both its neighbour layers are known) and their colours, read while
+    // the layer is still in cache. Per z the (y rows, x bits) matrix transposes into rows x with
+    // bits y for the planes across x.
+    const bool surface = floatColors_ || keyRows_;
     for (int z = slab.z0; z < slab.z1; ++z) {
-        ScanLayer(blocks, z, layerRows(z), &slab);
+        ScanLayer(blocks, z, layerRows(z), z > slab.z0 ? layerRows(z - 1) : before, &slab);
         TransposeRows(L2 + static_cast<std::size_t>(z) * layerWords, Wx, Y, X,
                       L0 + static_cast<std::size_t>(z) * words_[0],
                       static_cast<std::size_t>(Z) * words_[0]);
-        if (z > slab.z0) {
+        if (surface && z > slab.z0) {
             const int s = z - 1;
             SurfaceLayer(blocks, s, s > slab.z0 ? layerRows(s - 1) : before, layerRows(z), slab);
         }
     }
-    if (after) ScanLayer(blocks, slab.z1, after, nullptr);
+    if (after) ScanLayer(blocks, slab.z1, after, nullptr, nullptr);
     const int last = slab.z1 - 1;
-    SurfaceLayer(blocks, last, last > slab.z0 ? layerRows(last - 1) : before, after, slab);
+    if (surface)
+        SurfaceLayer(blocks, last, last > slab.z0 ? layerRows(last - 1) : before, after, slab);
 }
 
 bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {

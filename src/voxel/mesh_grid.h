@@ -86,10 +86,12 @@ private:
         std::vector<glm::vec4> colors;
         std::size_t faces = 0;
     };
-    // Occupancy of layer z into `rows`; with `slab`, also its box and x-row union.
-    void ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows, Slab* slab) const;
-    // Faces of layer z; with more than one colour also its surface cells and their colours
-    // (keys or floats).
+    // Occupancy of layer z into `rows`; with `slab`, also its box, x-row union and faces (with
+    // `below` the rows of layer z - 1, none for the first layer of the grid).
+    void ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows,
+                   const std::uint64_t* below, Slab* slab) const;
+    // The surface cells of layer z and their colours (keys or floats), with more than one
+    // colour.
     void SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_t* below,
                       const std::uint64_t* above, Slab& slab);
     void TakeSlab(const VoxelBlocks& blocks, Slab& slab);
