@@ -11,6 +11,8 @@
 #include "flow/level_exit.h"
 #include "flow/level_settings.h"
 #include "flow/runner_link.h"
+#include "flow/shootout_enemy_link.h"
+#include "flow/shootout_player_link.h"
 #include "flow/scene_lookup.h"
 #include "framework/level_manager.h"
 #include "framework/panel.h"
@@ -136,12 +138,13 @@ void GameManager::SetTutorialState(bool isTutorial) {
     TutorialStateSet = true;
     InTutorialLevel = isTutorial;
     pf::World& w = object().world();
+    // Placed shootout enemies are level enemies too, so they are in the total as well as in
+    // ShootoutEnemies: the exit must not open while they stand.
     _totalEnemies = int(w.find_objects_of_type<LevelEnemy>().size());
     if (auto* finalEnemy = _finalComboEnemy.get()) finalEnemy->object().set_active(false);
-    ShootoutEnemies = int(flow::find_by_type(w, flow::PlannedType::ShootoutEnemy).size());
-    for (pf::Component* spawner : flow::find_by_type(w, flow::PlannedType::ShootoutEnemySpawner)) {
-        const nlohmann::json n = flow::read_field(spawner, "EnemiesToSpawn");
-        const int count = n.is_number_integer() ? n.get<int>() : 0;
+    ShootoutEnemies = int(w.find_objects_of_type<ShootoutEnemyLink>().size());
+    for (ShootoutSpawnerLink* spawner : w.find_objects_of_type<ShootoutSpawnerLink>()) {
+        const int count = std::max(0, spawner->EnemiesToSpawnCount());
         _totalEnemies += count;
         ShootoutEnemies += count;
     }
@@ -231,11 +234,9 @@ void GameManager::EnemyKilled() {
     if (ShootoutTimer > 0) {
         ++_shootoutKills;
         if (_shootoutKills == ShootoutEnemies) {
-            pf::Component* controller =
-                CurrentFPSPlayer() ? flow::component_of_type(*CurrentFPSPlayer(), flow::PlannedType::FPSController)
-                                   : nullptr;
+            ShootoutPlayerLink* controller = CurrentController();
             if (BombPresent && controller)
-                flow::call_if_present(controller, "MoveTowardsBomb");
+                controller->MoveTowardsBomb(_bomb.get());
             else
                 LevelComplete();
         }
@@ -354,6 +355,14 @@ void GameManager::SwitchToFPSPlayer(std::vector<pf::Ref<pf::Object>> fpsPlayers,
         }
         for (const auto& p : fpsPlayers) set_active(p, false);
     } else {
+        // Without the camera's switch the last player of the list plays at once (players are
+        // used from the end); the others wait, inactive, for ChangeFPSPlayer.
+        for (const auto& p : fpsPlayers) set_active(p, false);
+        if (!fpsPlayers.empty() && fpsPlayers.back().get()) {
+            _currentFPSPlayer = fpsPlayers.back();
+            fpsPlayers.pop_back();
+            _currentFPSPlayer->set_active(true);
+        }
         if (camera) camera->CameraBehaviour().object().set_active(false);
         if (!_player.get()) FindRunner();
         if (RunnerLink* runner = as_runner(_player.get())) {
@@ -376,9 +385,8 @@ void GameManager::ChangeFPSPlayer(glm::vec2 rot) {
         _fpsPlayers.pop_back();
         if (pf::Object* o = next.get()) {
             _currentFPSPlayer = next;
-            if (auto* controller = flow::component_of_type(*o, flow::PlannedType::FPSController))
-                flow::call_if_present(controller, "SetStartingRotation",
-                                      nlohmann::json{rot.x, rot.y});
+            if (auto* controller = o->get_component<ShootoutPlayerLink>())
+                controller->SetStartingRotation(rot);
             o->set_active(true);
             break;
         }
@@ -392,10 +400,8 @@ void GameManager::AlertShootoutEnemies(float lowTreshold, float barBlinkSpeed) {
     _alertStarted = true;
     EnemiesAlerted = true;
     pf::World& w = object().world();
-    for (pf::Component* e : flow::find_by_type(w, flow::PlannedType::ShootoutEnemy))
-        flow::call_if_present(e, "Activate");
-    for (pf::Component* s : flow::find_by_type(w, flow::PlannedType::ShootoutEnemySpawner))
-        flow::call_if_present(s, "StartSpawning");
+    for (ShootoutEnemyLink* e : w.find_objects_of_type<ShootoutEnemyLink>()) e->Activate();
+    for (ShootoutSpawnerLink* s : w.find_objects_of_type<ShootoutSpawnerLink>()) s->StartSpawning();
     start_routine(ShootoutTimerRoutine(lowTreshold, barBlinkSpeed));
 }
 
@@ -404,9 +410,7 @@ pf::Routine GameManager::ShootoutTimerRoutine(float lowTreshold, float barBlinkS
     for (;;) {
         if (Finished || ShootoutTimer <= 0) {
             if (ShootoutTimer <= 0)
-                if (pf::Object* current = CurrentFPSPlayer())
-                    if (auto* controller = flow::component_of_type(*current, flow::PlannedType::FPSController))
-                        flow::call_if_present(controller, "Ragdoll");
+                if (ShootoutPlayerLink* controller = CurrentController()) controller->Ragdoll();
             co_return;
         }
         if (!FreezeShootoutTimer) {
@@ -695,3 +699,8 @@ const pf::ComponentRegistrar<GameManager> game_manager_type(
             .operation("ShowShootoutChoices", &GameManager::ShowShootoutChoices);
     });
 }  // namespace
+
+ShootoutPlayerLink* GameManager::CurrentController() const {
+    pf::Object* current = _currentFPSPlayer.get();
+    return current ? current->get_component<ShootoutPlayerLink>() : nullptr;
+}

@@ -28,6 +28,8 @@ class Text;
 }  // namespace ui
 }  // namespace pf
 
+class ShootoutPlayerLink;
+
 class GameManager : public pf::Behaviour, public SettingsScreenHost {
 public:
     // Authored references and tunables.
@@ -136,6 +138,7 @@ private:
     void FlashKillIcon();
     void StartBloodFadeOut();
     pf::Object* CurrentFPSPlayer() const { return _currentFPSPlayer.get(); }
+    ShootoutPlayerLink* CurrentController() const;
 
     pf::Routine LevelStartTransition();
     pf::Routine LevelEndTransition(bool forceEnd);

@@ -19,11 +19,8 @@ constexpr std::array kPlanned{
     Entry{PlannedType::DeathZone, "DeathZone"},
     Entry{PlannedType::ExecutionEnemy, "ExecutionEnemy"},
     Entry{PlannedType::ExecutionPlayer, "ExecutionPlayer"},
-    Entry{PlannedType::FPSController, "FPSController"},
     Entry{PlannedType::Hostage, "Hostage"},
     Entry{PlannedType::Joystick, "Joystick"},
-    Entry{PlannedType::ShootoutEnemy, "ShootoutEnemy"},
-    Entry{PlannedType::ShootoutEnemySpawner, "ShootoutEnemySpawner"},
     Entry{PlannedType::TimelineHandler, "TimelineHandler"},
 };
 

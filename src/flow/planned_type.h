@@ -18,11 +18,8 @@ enum class PlannedType {
     DeathZone,
     ExecutionEnemy,
     ExecutionPlayer,
-    FPSController,
     Hostage,
     Joystick,
-    ShootoutEnemy,
-    ShootoutEnemySpawner,
     TimelineHandler,
 };
 
