@@ -355,14 +355,7 @@ void GameManager::SwitchToFPSPlayer(std::vector<pf::Ref<pf::Object>> fpsPlayers,
         }
         for (const auto& p : fpsPlayers) set_active(p, false);
     } else {
-        // Without the camera's switch the last player of the list plays at once (players are
-        // used from the end); the others wait, inactive, for ChangeFPSPlayer.
-        for (const auto& p : fpsPlayers) set_active(p, false);
-        if (!fpsPlayers.empty() && fpsPlayers.back().get()) {
-            _currentFPSPlayer = fpsPlayers.back();
-            fpsPlayers.pop_back();
-            _currentFPSPlayer->set_active(true);
-        }
+
         if (camera) camera->CameraBehaviour().object().set_active(false);
         if (!_player.get()) FindRunner();
         if (RunnerLink* runner = as_runner(_player.get())) {
@@ -701,6 +694,12 @@ const pf::ComponentRegistrar<GameManager> game_manager_type(
 }  // namespace
 
 ShootoutPlayerLink* GameManager::CurrentController() const {
-    pf::Object* current = _currentFPSPlayer.get();
-    return current ? current->get_component<ShootoutPlayerLink>() : nullptr;
+    if (pf::Object* current = _currentFPSPlayer.get())
+        return current->get_component<ShootoutPlayerLink>();
+    // A shootout entered without the camera's switch plays its players as they were made
+    // (ChangeFPSPlayer has made none current): the one in play is the active one last listed.
+    for (auto it = _fpsPlayers.rbegin(); it != _fpsPlayers.rend(); ++it)
+        if (pf::Object* o = it->get(); o && o->active_in_hierarchy())
+            if (auto* link = o->get_component<ShootoutPlayerLink>()) return link;
+    return nullptr;
 }
