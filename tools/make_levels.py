@@ -164,6 +164,53 @@ def level(name, objects, width=12, length=26, wide=False, fixed=False, ltype="EX
             "children": [ground(width, length), hero] + objects}
 
 
+# ---- Shootouts ----------------------------------------------------------------------------------
+# A level's path-drawing half can end at a shootout trigger instead of a finish line: the runner
+# crossing it hands over to the first-person gun (templates/shootout, tools/shootout/), which
+# stands on the trigger and faces +z, where the shootout enemies wait behind crates.
+
+def shootout_trigger(z, timer=30):
+    return {"name": "Shootout Trigger", "position": [0, 0.5, z],
+            "components": [{"type": "BoxCollider", "size": [6, 1, 1], "isTrigger": True},
+                           {"type": "ShootoutTrigger", "FPSPlayerPrefabs": ["templates/shootout/fps_pistol"],
+                            "shootoutTimer": timer, "startingRotation": [0, 0]}],
+            "children": [mesh("Marker", "box", "materials/fps_gun_sight", position=[0, -0.45, 0],
+                              scale=[6, 0.05, 0.6])]}
+
+
+def gunman(name, x, z, yaw=180, hp=2, run_to=None):
+    o = {"template": "templates/shootout/shootout_enemy", "name": name, "position": [x, 0, z],
+         "rotation": [0, yaw, 0], "set": {"ShootoutEnemy": {"maxHP": hp}}}
+    if run_to is None:
+        return [o]
+    o["set"]["ShootoutEnemy"]["waypoint"] = name + " Point"
+    return [{"name": name + " Point", "position": [run_to[0], 0, run_to[1]]}, o]
+
+
+def spawner(name, x, z, path, count, delay=1.0, paired=None):
+    # Its enemies come in one at a time from (x, z) and run along `path`.
+    c = {"type": "ShootoutEnemySpawner", "enemyPrefab": "templates/shootout/shootout_enemy",
+         "EnemiesToSpawn": count, "spawnDelay": delay}
+    if paired:
+        c["pairedEnemy"] = paired
+    return {"name": name, "position": [x, 0, z], "rotation": [0, 180, 0], "components": [c],
+            "children": [{"name": "Point %d" % (i + 1), "position": [px - x, 0, pz - z]}
+                         for i, (px, pz) in enumerate(path)]}
+
+
+def crate(name, x, z, h=0.9, w=1.2):
+    return {"name": name, "layer": WALL, "position": [x, h / 2, z], "scale": [w, h, 0.9],
+            "components": [{"type": "BoxCollider"}, {"type": "Obstacle"},
+                           {"type": "MeshFilter", "mesh": "box"},
+                           {"type": "MeshRenderer", "materials": ["materials/shootout_crate"]}]}
+
+
+def backdrop(z, width=16, h=4.0):
+    return {"name": "Backdrop", "layer": WALL, "position": [0, h / 2, z], "scale": [width, h, 0.6],
+            "components": [{"type": "BoxCollider"}, {"type": "MeshFilter", "mesh": "box"},
+                           {"type": "MeshRenderer", "materials": ["materials/shootout_barrier"]}]}
+
+
 LEVELS = {
     "tutorial_1": level("Tutorial 1", [enemy("Enemy", 0, 8), finish(14)]),
     "tutorial_2": level("Tutorial 2", [enemy("Enemy A", -2, 7), enemy("Enemy B", 2.5, 11), finish(15)]),
@@ -205,6 +252,27 @@ LEVELS = {
                                  combo_enemy("Enemy B", 2.5, 10), combo_enemy("Enemy C", -1, 13),
                                  combo_enemy("Enemy D", 2, 15), combo_enemy("Enemy E", -2.5, 17)] +
                      final_combo_enemy(4.5, 21, -0.5, 15), length=30, ltype="COMBO"),
+    # Shootouts: the path-drawing half ends at a shootout trigger; the first-person half is
+    # fought against gunmen behind crates, some running in.
+    "shootout_1": level("Shootout 1", [enemy("Enemy A", 1.5, 6), enemy("Enemy B", -2, 10), shootout_trigger(14),
+                                       crate("Crate A", -2, 22), crate("Crate B", 2.5, 23), backdrop(29)] +
+                        gunman("Gunman A", -2, 23.2) + gunman("Gunman B", 2.5, 24.2) + gunman("Gunman C", 0, 26),
+                        length=38),
+    "shootout_2": level("Shootout 2", [wall("Wall", -0.5, 5, 5, 0.6), enemy("Enemy A", 0, 9), enemy("Enemy B", 3, 11),
+                                       shootout_trigger(15), crate("Crate A", -3, 23), crate("Crate B", 1, 24, w=1.6),
+                                       backdrop(30),
+                                       spawner("Right Door", 7, 26, [(4.5, 26), (3, 24.5)], 2)] +
+                        gunman("Gunman A", -3, 24.2) + gunman("Gunman B", 1, 25.4, run_to=(-0.5, 25.4)),
+                        length=38),
+    "shootout_3": level("Shootout 3", [pillar("Pillar A", -1.5, 4), pillar("Pillar B", 1.5, 4),
+                                       enemy("Enemy A", 0, 8, hp=2), enemy("Enemy B", -3, 10), shootout_trigger(14, timer=35),
+                                       crate("Crate A", -3.5, 22), crate("Crate B", 0, 23.5), crate("Crate C", 3.5, 22),
+                                       backdrop(30, width=18),
+                                       spawner("Left Door", -7, 25, [(-5, 25), (-2, 26)], 2, delay=0.5),
+                                       spawner("Right Door", 7, 25, [(5, 25), (2, 27)], 1, delay=2.0)] +
+                        gunman("Gunman A", -3.5, 23.2, hp=3) + gunman("Gunman B", 3.5, 23.2) +
+                        gunman("Gunman C", 0, 27, run_to=(0, 24.7)),
+                        length=38),
 }
 
 
@@ -219,9 +287,10 @@ def main():
         "$type": "LevelData",
         "tutorialLevels": ["levels/tutorial_1", "levels/tutorial_2"],
         # The combo levels come in among the others, once the basics have been played.
-        "levels": ["levels/level_%d" % i for i in range(1, 4)] + ["levels/combo_1"] +
-                  ["levels/level_%d" % i for i in range(4, 7)] + ["levels/combo_2"] +
-                  ["levels/level_%d" % i for i in range(7, 9)] + ["levels/combo_3"],
+        # The shootouts too, each after a few path-drawing levels.
+        "levels": ["levels/level_%d" % i for i in range(1, 4)] + ["levels/shootout_1", "levels/combo_1"] +
+                  ["levels/level_%d" % i for i in range(4, 7)] + ["levels/shootout_2", "levels/combo_2"] +
+                  ["levels/level_%d" % i for i in range(7, 9)] + ["levels/combo_3", "levels/shootout_3"],
         "missionSelectLevel": "levels/mission_select",
         "missionLevels": [],
         "HideMissionsUntilLevel": 5,

@@ -238,6 +238,7 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
     pf::World& w = engine_.world();
     Player* hero = w.find_object_of_type<Player>();
     pf::Camera* cam = pf::Camera::main();
+    if (play_shootout(out)) return;
     if (!hero || !cam) return;
     if (phase_ == Phase::Drawing) {
         const glm::vec2 screen(pf::Input::screen_width(), pf::Input::screen_height());
@@ -381,6 +382,12 @@ void Autoplay::poll_events(int64_t, std::vector<pf::PointerEvent>& out) {
         return;
     }
     const State s = Tarsel::StateManager::currentState;
+    if (fps_down_ && s != State::Game) {
+        // A shootout has ended with the finger down: lift it before any screen is tapped.
+        out.push_back({pf::PointerEvent::Kind::Up, fps_pos_});
+        fps_down_ = false;
+        return;
+    }
     switch (s) {
         case State::LevelMap:
         case State::PreGame:

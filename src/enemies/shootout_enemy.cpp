@@ -59,6 +59,12 @@ void ShootoutEnemy::Awake() {
         part->breakableDamage = destructibleDamage;
     for (CustomGravity* g : object().get_components_in_children<CustomGravity>(true))
         g->gravity = customGravity;
+    // The blanks' flash: a short spark at the rifle's mouth.
+    if (auto* f = muzzleFlash.get()) {
+        f->settings.burst_count = 12, f->settings.lifetime = 0.08f, f->settings.speed = 2;
+        f->settings.size = 0.08f, f->settings.gravity = 0, f->settings.spread_degrees = 25;
+        f->set_start_color({1.0f, 0.8f, 0.35f, 1});
+    }
     start_routine(RandomAnimationOffset());
 }
 

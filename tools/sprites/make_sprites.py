@@ -111,6 +111,29 @@ def sunrays(x, y, s=256):
     return (255, 236, 160, int(255 * min(1.0, ray * fade * 1.4 + fade * 0.15)))
 
 
+def crosshair(x, y, shot=False, s=64):
+    # Four ticks round a gap and a centre dot; the shot picture spreads the ticks outwards.
+    c = s / 2
+    u, v = abs(x - c), abs(y - c)
+    gap, length, half = (12, 26, 1.6) if shot else (7, 20, 1.6)
+    d_tick = min(max(abs(u) - half, max(gap - v, v - length)), max(abs(v) - half, max(gap - u, u - length)))
+    d_dot = math.hypot(x - c, y - c) - 2.2
+    k = max(cover(d_tick), 0.0 if shot else cover(d_dot))
+    return (255, 255, 255, int(255 * k))
+
+
+def ammo_round(x, y, w=14, h=34):
+    # One pistol round standing up: a brass case and a round-nosed bullet.
+    u = x - w / 2
+    d_case = max(abs(u) - 5.5, max(1.5 - y, y - 20))
+    d_nose = max(abs(u) - 5.0, y - 20.5) if y < 21 else math.hypot(u / 5.0, (y - 21) / 11.0) * 5.0 - 5.0
+    k_case, k_nose = cover(d_case), cover(d_nose)
+    if k_case > 0:
+        shade = 200 + int(40 * (1 - abs(u) / 6))
+        return (shade, int(shade * 0.78), 60, int(255 * k_case))
+    return (190, 110, 70, int(255 * k_nose))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "enemy_icon.png"), 64, 64, lambda x, y: enemy_icon(x, y))
@@ -120,6 +143,9 @@ def main():
     for rank in range(1, len(RANK_COLOURS) + 1):
         write_png(os.path.join(OUT, "rank_%d.png" % rank), 128, 128, lambda x, y, r=rank: rank_badge(x, y, r))
     write_png(os.path.join(OUT, "sunrays.png"), 256, 256, sunrays)
+    write_png(os.path.join(OUT, "crosshair_aim.png"), 64, 64, crosshair)
+    write_png(os.path.join(OUT, "crosshair_shot.png"), 64, 64, lambda x, y: crosshair(x, y, shot=True))
+    write_png(os.path.join(OUT, "ammo_round.png"), 14, 34, ammo_round)
 
 
 if __name__ == "__main__":
