@@ -59,12 +59,6 @@ void ShootoutEnemy::Awake() {
         part->breakableDamage = destructibleDamage;
     for (CustomGravity* g : object().get_components_in_children<CustomGravity>(true))
         g->gravity = customGravity;
-    // The blanks' flash: a short spark at the rifle's mouth.
-    if (auto* f = muzzleFlash.get()) {
-        f->settings.burst_count = 12, f->settings.lifetime = 0.08f, f->settings.speed = 2;
-        f->settings.size = 0.08f, f->settings.gravity = 0, f->settings.spread_degrees = 25;
-        f->set_start_color({1.0f, 0.8f, 0.35f, 1});
-    }
     start_routine(RandomAnimationOffset());
 }
 
@@ -257,8 +251,11 @@ void ShootoutEnemy::Ragdoll(glm::vec3 v) {
     if (auto* b = bloodParticles.get()) b->set_active(true);
     for (auto& rb : _rbs)
         if (auto* b = rb.get()) b->set_kinematic(false);
+    // The push lands on the upper body, so the body topples rather than slides.
     if (force != 0)
-        if (auto* p = forcePoint.get()) p->add_force(v, pf::physics::ForceMode::Impulse);
+        if (auto* p = forcePoint.get())
+            p->add_force_at_position(v, p->transform().position() + p->transform().up() * 0.6f,
+                                     pf::physics::ForceMode::Impulse);
 }
 
 void ShootoutEnemy::Explode(glm::vec3 dir) {

@@ -79,17 +79,6 @@ pf::Routine FPSPlayer::Init() {
     _usingSilencer = false;
     if (auto* texts = pf::fx::FloatingTextService::instance())
         if (auto* c = cam.get()) texts->set_target_camera(c->get_component<pf::Camera>());
-    // A gun's flash is a short hot spark at the muzzle, its shells a few brass flecks.
-    if (auto* f = muzzleFlash.get()) {
-        f->settings.burst_count = 14, f->settings.lifetime = 0.07f, f->settings.speed = 1.5f;
-        f->settings.size = 0.05f, f->settings.gravity = 0, f->settings.spread_degrees = 30;
-        f->set_start_color({1.0f, 0.85f, 0.4f, 1});
-    }
-    if (auto* s = bulletShell.get()) {
-        s->settings.burst_count = 1, s->settings.lifetime = 0.5f, s->settings.speed = 1.2f;
-        s->settings.size = 0.02f, s->settings.gravity = 1, s->settings.spread_degrees = 20;
-        s->set_start_color({0.85f, 0.65f, 0.25f, 1});
-    }
     start_routine(IntroDelay());
 }
 

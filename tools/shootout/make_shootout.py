@@ -47,7 +47,16 @@ MATERIALS = {
 
 # ---- The first-person gun ----------------------------------------------------------------------
 
-GUN_REST = [0.2, -0.19, 0.42]
+GUN_REST = [0.075, -0.11, 0.5]
+# A gun's flash is a short hot spark at the muzzle; its shells a brass fleck thrown right.
+FLASH = {"startColor": "#FFD966", "burstCount": 14, "lifetime": 0.07, "speed": 1.5, "size": 0.05,
+         "gravity": 0, "spreadDegrees": 30}
+SHELL = {"startColor": "#D9A640", "burstCount": 1, "lifetime": 0.5, "speed": 1.2, "size": 0.02,
+         "gravity": 1, "spreadDegrees": 20}
+ENEMY_FLASH = {"startColor": "#FFCC55", "burstCount": 12, "lifetime": 0.08, "speed": 2, "size": 0.1,
+               "gravity": 0, "spreadDegrees": 25}
+BLOOD = {"startColor": "#9E1010", "burstCount": 16, "lifetime": 0.6, "speed": 2.2, "size": 0.07,
+         "gravity": 1, "spreadDegrees": 60}
 
 
 def gun_clips():
@@ -80,7 +89,7 @@ def gun_clips():
 
 def pistol_model():
     metal, grip, sight = "materials/fps_gun_metal", "materials/fps_gun_grip", "materials/fps_gun_sight"
-    return {"name": "Gun", "position": GUN_REST, "children": [
+    return {"name": "Gun", "position": GUN_REST, "scale": 0.55, "children": [
         mesh("Slide", "box", metal, [0, 0.02, 0.06], [0.05, 0.055, 0.26]),
         mesh("Barrel", "cylinder", metal, [0, 0.03, 0.2], [0.028, 0.04, 0.028], rotation=[90, 0, 0]),
         mesh("Front Sight", "box", sight, [0, 0.055, 0.17], [0.01, 0.015, 0.012]),
@@ -94,9 +103,10 @@ def pistol_model():
         mesh("Thumb", "box", "materials/fps_glove", [-0.03, -0.005, -0.01], [0.02, 0.02, 0.07]),
         mesh("Wrist", "box", "materials/hero_skin", [0.01, -0.1, -0.11], [0.06, 0.06, 0.08], rotation=[-30, 0, 0]),
         mesh("Sleeve", "cylinder", "materials/fps_sleeve", [0.02, -0.17, -0.26], [0.1, 0.16, 0.1], rotation=[60, 0, 0]),
-        {"name": "Muzzle", "position": [0, 0.03, 0.25], "components": [{"type": "ParticleSystem"}]},
-        {"name": "Shells", "position": [0.03, 0.04, 0.02], "rotation": [0, 80, 0],
-         "components": [{"type": "ParticleSystem"}]},
+        {"name": "Muzzle", "position": [0, 0.03, 0.25], "components": [
+            {"type": "ParticleSystem", "settings": FLASH}]},
+        {"name": "Shells", "position": [0.03, 0.04, 0.02], "rotation": [0, 80, 0], "components": [
+            {"type": "ParticleSystem", "settings": SHELL}]},
     ]}
 
 
@@ -180,8 +190,8 @@ def shootout_enemy():
          "maxAnimDelay": 0.6, "minWaypointDelay": 0.2, "maxWaypointDelay": 0.6,
          "muzzleFlash": "Model/Hips/Arm R/Rifle/Muzzle", "weaponFireRate": 0.8,
          "flashDuration": 0.08, "whiteMat": "materials/enemy_white",
-         "fixedBloodParticles": "templates/enemies/blood", "sunglasses": "Model/Hips/Head/Sunglasses",
-         "AimTarget": "Model/Hips/Body", "HeadshotText": "HEADSHOT!", "force": 8,
+         "fixedBloodParticles": "templates/shootout/blood_hit", "sunglasses": "Model/Hips/Head/Sunglasses",
+         "AimTarget": "Model/Hips/Body", "HeadshotText": "HEADSHOT!", "force": 14,
          "forcePoint": "Model/Hips", "destructibleDamage": 3, "customGravity": -20,
          "bloodParticles": "Model/Hips/Blood"},
         # The body collider stops below the head, so a shot at the head meets the head.
@@ -190,7 +200,7 @@ def shootout_enemy():
     hips = t["children"][0]["children"][0]
     hips["components"] = [{"type": "Rigidbody", "mass": 6, "isKinematic": True},
                           {"type": "CustomGravity"}, {"type": "RagdollPart"},
-                          {"type": "BoxCollider", "center": [0, 0.2, 0], "size": [0.45, 1.0, 0.3]}]
+                          {"type": "BoxCollider", "center": [0, -0.1, 0], "size": [0.45, 1.7, 0.3]}]
     head = next(ch for ch in hips["children"] if ch["name"] == "Head")
     head.setdefault("components", []).extend([
         {"type": "SphereCollider", "radius": 0.55}, {"type": "EnemyHead", "enemy": "."}])
@@ -198,9 +208,10 @@ def shootout_enemy():
     arm.setdefault("children", []).append({"name": "Rifle", "position": [0, -0.5, 0.1], "children": [
         mesh("Rifle Mesh", "box", "materials/hero_gun", [0, -0.1, 0], [0.07, 0.7, 0.12]),
         {"name": "Muzzle", "position": [0, -0.48, 0], "rotation": [90, 0, 0],
-         "components": [{"type": "ParticleSystem"}]}]})
+         "components": [{"type": "ParticleSystem", "settings": ENEMY_FLASH}]}]})
     hips["children"].append({"name": "Blood", "active": False, "position": [0, 0.3, 0],
-                             "components": [{"type": "ParticleSystem", "playOnAwake": True}]})
+                             "components": [{"type": "ParticleSystem", "playOnAwake": True,
+                                             "settings": BLOOD}]})
     t["children"] = [c for c in t["children"] if c.get("name") != "Alert Icon"]
     return t
 
@@ -222,6 +233,9 @@ def main():
     write("templates/shootout/fps_ragdoll.json", fps_ragdoll())
     write("templates/shootout/shootout_enemy.json", shootout_enemy())
     write("templates/ui/ammo_round.json", ammo_round())
+    write("templates/shootout/blood_hit.json", {"name": "Blood Hit", "components": [
+        {"type": "ParticleSystem", "playOnAwake": True, "settings": BLOOD},
+        {"type": "TimedDestroy", "delay": 1.0}]})
 
 
 if __name__ == "__main__":

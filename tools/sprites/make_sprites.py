@@ -115,7 +115,7 @@ def crosshair(x, y, shot=False, s=64):
     # Four ticks round a gap and a centre dot; the shot picture spreads the ticks outwards.
     c = s / 2
     u, v = abs(x - c), abs(y - c)
-    gap, length, half = (12, 26, 1.6) if shot else (7, 20, 1.6)
+    gap, length, half = (12, 27, 2.2) if shot else (7, 22, 2.2)
     d_tick = min(max(abs(u) - half, max(gap - v, v - length)), max(abs(v) - half, max(gap - u, u - length)))
     d_dot = math.hypot(x - c, y - c) - 2.2
     k = max(cover(d_tick), 0.0 if shot else cover(d_dot))

@@ -34,9 +34,26 @@ void ParticleSystem::LateUpdate() {
 }
 
 namespace {
+const RecordRegistrar<render::ParticleSettings> particle_settings_type(
+    "ParticleSettings", [](TypeBuilder<render::ParticleSettings>& t) {
+        using S = render::ParticleSettings;
+        t.field("startColor", &S::start_color)
+            .field("burstCount", &S::burst_count, non_negative())
+            .field("rate", &S::rate, non_negative())
+            .field("duration", &S::duration, non_negative())
+            .field("looping", &S::looping)
+            .field("lifetime", &S::lifetime, non_negative())
+            .field("speed", &S::speed)
+            .field("size", &S::size, non_negative())
+            .field("gravity", &S::gravity)
+            .field("spreadDegrees", &S::spread_degrees, non_negative())
+            .field("fadeOut", &S::fade_out)
+            .field("maxParticles", &S::max_particles, non_negative());
+    });
 const ComponentRegistrar<ParticleSystem> particle_type(
     "ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
         t.field("playOnAwake", &ParticleSystem::playOnAwake)
+            .field("settings", &ParticleSystem::settings)
             .operation("Play", &ParticleSystem::play);
     });
 }  // namespace

@@ -13,6 +13,7 @@ namespace pf::render {
 class Material;
 
 struct ParticleSettings {
+    using pf_record = void;  // authored as a record ("settings" of a ParticleSystem)
     glm::vec4 start_color{1};
     int burst_count = 20;  // particles emitted by play()
     float rate = 0;        // particles per second while playing and looping
