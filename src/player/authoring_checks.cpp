@@ -1,9 +1,14 @@
 // Authoring rules of the runner's objects that --validate enforces: a draw point lists the
-// enemies that open it; the ground the waypoint rays hit has a size.
+// enemies that open it; the ground the waypoint rays hit has a size; a shootout trigger has a
+// first-person player template for the default gun (each a template with an FPSController) and,
+// with an entrance animation, the point the runner stands on for it.
 #include "platform/content/validate.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
+#include "level_objects/shootout_trigger.h"
+#include "platform/content/template.h"
 #include "player/draw_point.h"
+#include "player/fps_controller.h"
 
 namespace {
 
@@ -23,6 +28,29 @@ const bool registered = [] {
         ctx.error_at(p.empty() ? "/" : p,
                      "the ground \"" + o.transform().path() +
                          "\" has a zero scale (waypoint rays could never hit it)");
+    });
+    pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
+        auto* t = o.get_component<ShootoutTrigger>();
+        if (!t) return;
+        std::string p = ctx.path_of(&o);
+        if (p.empty()) p = "/";
+        const std::string who = "the shootout trigger \"" + o.transform().path() + "\"";
+        const int gun = ShootoutTrigger::EquippedGun();
+        if (gun >= int(t->FPSPlayerPrefabs.size()))
+            ctx.error_at(p, who + " has no FPSPlayerPrefabs entry for gun " + std::to_string(gun) +
+                                " (expected one first-person player template per gun)");
+        for (size_t i = 0; i < t->FPSPlayerPrefabs.size(); ++i) {
+            const pf::TemplateRef& ref = t->FPSPlayerPrefabs[i];
+            const std::string field = "FPSPlayerPrefabs[" + std::to_string(i) + "]";
+            if (!ref)
+                ctx.error_at(p, who + " has an empty " + field);
+            else if (!pf::template_root_has(*ref.get(), typeid(FPSController)))
+                ctx.error_at(p, who + ": " + field + " \"" + ref.name +
+                                    "\" has no FPSController on its root (expected a first-person player)");
+        }
+        if (!t->animationName.empty() && !t->playerPosBeforeAnim)
+            ctx.error_at(p, who + " plays the entrance animation \"" + t->animationName +
+                                "\" but has no playerPosBeforeAnim object");
     });
     return true;
 }();

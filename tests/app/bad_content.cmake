@@ -9,6 +9,12 @@ foreach(expected
     "levels/broken_level.json: /children/0: the exit \"Broken Level/Exit\" needs its marker as its first child"
     "levels/broken_level.json: /children/1: the draw point \"Broken Level/Draw Point\" lists no enemies"
     "levels/broken_level.json: /children/2: the enemy \"Broken Level/Bare Enemy\" needs its ragdollPrefab template"
+    "levels/broken_shootout.json: /children/0: the shootout trigger \"Broken Shootout/Trigger\" has no FPSPlayerPrefabs entry for gun 0"
+    "levels/broken_shootout.json: /children/0: the shootout trigger \"Broken Shootout/Trigger\" plays the entrance animation \"Kick Door\" but has no playerPosBeforeAnim object"
+    "levels/broken_shootout.json: /children/1: the shootout trigger \"Broken Shootout/Wrong Player Trigger\": FPSPlayerPrefabs[0] \"levels/no_settings\" has no FPSController on its root"
+    "levels/broken_shootout.json: /children/2: the shootout enemy spawner \"Broken Shootout/Spawner\" needs its enemyPrefab template"
+    "levels/broken_shootout.json: /children/2: the shootout enemy spawner \"Broken Shootout/Spawner\" has no path"
+    "levels/broken_shootout.json: /children/3: the enemy head \"Broken Shootout/Head\" needs its enemy"
     "catalogue/execution_unlocks.json: /StartingUnlockedExecutions: expected from 1 to the number of executions (1), found 0"
     "catalogue/execution_unlocks_too_many.json: /StartingUnlockedExecutions: expected from 1 to the number of executions (2), found 3")
   string(FIND "${err}" "${expected}" at)
