@@ -288,8 +288,8 @@ def main():
         "tutorialLevels": ["levels/tutorial_1", "levels/tutorial_2"],
         # The combo levels come in among the others, once the basics have been played.
         # The shootouts too, each after a few path-drawing levels.
-        "levels": ["levels/level_%d" % i for i in range(1, 4)] + ["levels/shootout_1", "levels/combo_1"] +
-                  ["levels/level_%d" % i for i in range(4, 7)] + ["levels/shootout_2", "levels/combo_2"] +
+        "levels": ["levels/level_%d" % i for i in range(1, 4)] + ["levels/combo_1", "levels/shootout_1"] +
+                  ["levels/level_%d" % i for i in range(4, 7)] + ["levels/combo_2", "levels/shootout_2"] +
                   ["levels/level_%d" % i for i in range(7, 9)] + ["levels/combo_3", "levels/shootout_3"],
         "missionSelectLevel": "levels/mission_select",
         "missionLevels": [],
