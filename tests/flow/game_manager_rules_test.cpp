@@ -400,6 +400,26 @@ TEST_F(GameManagerRulesTest, FinishLineNeedsEveryFreeHostage) {
     }
 }
 
+// Placed shootout enemies count in the level's total as well as in its shootout enemies, and
+// spawners add what they will bring in: the exit opens after the regular enemies alone, not
+// earlier.
+TEST_F(GameManagerRulesTest, ShootoutEnemiesDoNotOpenTheExitEarly) {
+    GameManager& gm = Play(level("EXECUTE", enemies(2) + R"(
+        {"name": "Gunman A", "components": [{"type": "ShootoutEnemy"}]},
+        {"name": "Gunman B", "components": [{"type": "ShootoutEnemy"}]},
+        {"name": "Door", "components": [{"type": "ShootoutEnemySpawner", "EnemiesToSpawn": 3}],
+         "children": [{"name": "Point"}]},)" + kExit));
+    EXPECT_EQ(gm.TotalEnemies(), 7);
+    EXPECT_EQ(gm.ShootoutEnemies, 5);
+    EXPECT_EQ(gm.GetRemainingEnemies(), 7);
+    auto* exit = Find("Level/Exit")->get_component<EndTrigger>();
+    EXPECT_FALSE(exit->IsOpen());
+    gm.EnemyKilled();
+    EXPECT_FALSE(exit->IsOpen());  // one regular enemy still stands
+    gm.EnemyKilled();
+    EXPECT_TRUE(exit->IsOpen());
+}
+
 // ---- Shootouts ---------------------------------------------------------------------------
 
 class ShootoutTest : public GameManagerRulesTest {
