@@ -103,7 +103,8 @@ bool Autoplay::play_shootout(std::vector<pf::PointerEvent>& out) {
     const float len = glm::length(step);
     if (len > kMaxStep) step *= kMaxStep / len;
     const glm::vec2 next = fps_pos_ + step;
-    if (next.x < kEdge || next.y < kEdge || next.x > screen.x - kEdge || next.y > screen.y - kEdge) {
+    if (next.x < kEdge || next.y < kEdge || next.x > screen.x - kEdge ||
+        next.y > screen.y - kEdge) {
         // Out of room: lift (the shot goes wide) and land again in the middle.
         out.push_back({pf::PointerEvent::Kind::Up, fps_pos_});
         fps_down_ = false;

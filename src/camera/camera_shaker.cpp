@@ -34,7 +34,7 @@ pf::Routine CameraShaker::ShakeRoutine(float duration, float magnitude) {
 }
 
 namespace {
-const pf::ComponentRegistrar<CameraShaker> camera_shaker_type(
-    "CameraShaker", [](pf::TypeBuilder<CameraShaker>&) {
-    });
+const pf::ComponentRegistrar<CameraShaker> camera_shaker_type("CameraShaker",
+                                                              [](pf::TypeBuilder<CameraShaker>&) {
+                                                              });
 }  // namespace

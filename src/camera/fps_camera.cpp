@@ -8,7 +8,8 @@
 
 FPSCamera* FPSCamera::instance = nullptr;
 namespace {
-const pf::ScopedState instance_scope(pf::StateLifetime::Scene, [] { FPSCamera::instance = nullptr; });
+const pf::ScopedState instance_scope(pf::StateLifetime::Scene,
+                                     [] { FPSCamera::instance = nullptr; });
 }  // namespace
 
 void FPSCamera::OnEnable() {

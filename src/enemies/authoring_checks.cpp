@@ -6,13 +6,13 @@
 #include <string>
 
 #include "enemies/enemy.h"
-#include "enemies/enemy_ragdoll.h"
 #include "enemies/enemy_head.h"
+#include "enemies/enemy_ragdoll.h"
 #include "enemies/final_combo_enemy.h"
 #include "enemies/shootout_enemy.h"
 #include "enemies/shootout_enemy_spawner.h"
-#include "platform/content/template.h"
 #include "flow/level_settings.h"
+#include "platform/content/template.h"
 #include "platform/content/validate.h"
 #include "platform/core/object.h"
 
@@ -85,8 +85,9 @@ const bool registered = [] {
             ctx.error_at(p, who + ": enemyPrefab \"" + s->enemyPrefab.name +
                                 "\" has no ShootoutEnemy on its root");
         if (!s->enemyPosBeforeAnim && o.child_count() == 0)
-            ctx.error_at(p, who + " has no path (expected child objects as the path's points, or "
-                                  "enemyPosBeforeAnim with an entrance animation)");
+            ctx.error_at(p, who +
+                                " has no path (expected child objects as the path's points, or "
+                                "enemyPosBeforeAnim with an entrance animation)");
         if (s->enemyPosBeforeAnim && s->animationName.empty())
             ctx.error_at(p, who + " has enemyPosBeforeAnim but no animationName");
     });
@@ -94,8 +95,8 @@ const bool registered = [] {
         auto* h = o.get_component<EnemyHead>();
         if (!h || h->enemy) return;
         const std::string p = ctx.path_of(&o);
-        ctx.error_at(p.empty() ? "/" : p,
-                     "the enemy head \"" + o.transform().path() + "\" needs its enemy (a ShootoutEnemy)");
+        ctx.error_at(p.empty() ? "/" : p, "the enemy head \"" + o.transform().path() +
+                                              "\" needs its enemy (a ShootoutEnemy)");
     });
     return true;
 }();

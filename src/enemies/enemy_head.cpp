@@ -37,10 +37,8 @@ void EnemyHead::KillEnemy(glm::vec3 dir, glm::vec3 pos, bool triggerText, bool a
 }
 
 namespace {
-const pf::ComponentRegistrar<EnemyHead> enemy_head_type("EnemyHead",
-                                                        [](pf::TypeBuilder<EnemyHead>& t) {
-                                                            t.field("enemy", &EnemyHead::enemy)
-                                                                .field("disableInstantKill",
-                                                                       &EnemyHead::disableInstantKill);
-                                                        });
+const pf::ComponentRegistrar<EnemyHead> enemy_head_type("EnemyHead", [](pf::TypeBuilder<EnemyHead>&
+                                                                            t) {
+    t.field("enemy", &EnemyHead::enemy).field("disableInstantKill", &EnemyHead::disableInstantKill);
+});
 }  // namespace

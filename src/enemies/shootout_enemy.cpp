@@ -109,9 +109,9 @@ pf::Routine ShootoutEnemy::Walk(pf::Ref<pf::Object> parent, bool single) {
         while (glm::distance(transform().position(), point) > 0.5f) {
             if (IsDead) co_return;
             if (_canMove)
-                transform().set_position(transform().position() +
-                                         transform().forward() * movementSpeed *
-                                             pf::Time::delta_time());
+                transform().set_position(transform().position() + transform().forward() *
+                                                                      movementSpeed *
+                                                                      pf::Time::delta_time());
             co_await pf::NextFrame{};
         }
         Activate();
@@ -173,7 +173,8 @@ void ShootoutEnemy::Update() {
     ++_shotsTaken;
     if (auto* flash = muzzleFlash.get()) {
         flash->play();
-        if (SFXManager::instance) SFXManager::instance->PlayEnemyShotSFX(flash->transform().position());
+        if (SFXManager::instance)
+            SFXManager::instance->PlayEnemyShotSFX(flash->transform().position());
     }
 }
 
@@ -270,7 +271,8 @@ void ShootoutEnemy::ApplyLightning() {
         if (auto* p = forcePoint.get()) {
             pf::Object& limb = p->object();
             pf::InstantiateOptions options;
-            options.parent = limb.child_count() > 2 ? &limb.child(2)->transform() : &limb.transform();
+            options.parent =
+                limb.child_count() > 2 ? &limb.child(2)->transform() : &limb.transform();
             pf::instantiate(object().world(), *electricFX.get(), options);
         }
     ApplyFlame();
@@ -365,7 +367,8 @@ void ShootoutEnemy::PlayLiftGateSFX() {
 void ShootoutEnemy::BreakGlass() {
     if (SFXManager::instance) SFXManager::instance->PlayGlassBreakSFX();
     if (auto* s = _spawner.get())
-        for (pf::fx::FracturePiece* piece : s->object().get_components_in_children<pf::fx::FracturePiece>())
+        for (pf::fx::FracturePiece* piece :
+             s->object().get_components_in_children<pf::fx::FracturePiece>())
             piece->damage(2000);
 }
 

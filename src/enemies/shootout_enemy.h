@@ -32,8 +32,8 @@ class ShootoutPlayerLink;
 class ShootoutEnemy : public Hittable, public LevelEnemy, public ShootoutEnemyLink {
 public:
     // Authored on the enemy template.
-    float movementSpeed = 3;    // along waypoints
-    float rotationSpeed = 5;    // fraction of the turn per second
+    float movementSpeed = 3;  // along waypoints
+    float rotationSpeed = 5;  // fraction of the turn per second
     bool crouchOnInput = false;
     float maxAnimDelay = 0.5f;
     pf::Ref<pf::Object> waypoint;  // may be empty: a single point to run to
@@ -51,8 +51,8 @@ public:
     pf::TemplateRef moneyPrefab;
     pf::TemplateRef electricFX;
     pf::TemplateRef flameFX;
-    float force = 0;                     // ragdoll push on death; 0: none
-    pf::Ref<pf::Rigidbody> forcePoint;   // the limb pushed
+    float force = 0;                    // ragdoll push on death; 0: none
+    pf::Ref<pf::Rigidbody> forcePoint;  // the limb pushed
     float destructibleDamage = 3;
     float customGravity = -20;
     pf::Ref<pf::Object> bloodParticles;  // shown when it ragdolls

@@ -19,10 +19,10 @@ public:
     pf::TemplateRef enemyPrefab;  // carries a ShootoutEnemy
     int EnemiesToSpawn = 1;
     float spawnDelay = 0;
-    pf::Ref<ShootoutEnemy> pairedEnemy;       // may be empty: spawning waits for its death
-    pf::Ref<pf::Object> door;                 // may be empty; its animation plays on entrance
-    pf::Ref<pf::Object> enemyPosBeforeAnim;   // may be empty: the enemies run the path instead
-    std::string animationName;                // the entrance animation state
+    pf::Ref<ShootoutEnemy> pairedEnemy;      // may be empty: spawning waits for its death
+    pf::Ref<pf::Object> door;                // may be empty; its animation plays on entrance
+    pf::Ref<pf::Object> enemyPosBeforeAnim;  // may be empty: the enemies run the path instead
+    std::string animationName;               // the entrance animation state
 
     int EnemiesToSpawnCount() const override { return EnemiesToSpawn; }
     void StartSpawning() override;

@@ -11,9 +11,9 @@
 #include "flow/level_exit.h"
 #include "flow/level_settings.h"
 #include "flow/runner_link.h"
+#include "flow/scene_lookup.h"
 #include "flow/shootout_enemy_link.h"
 #include "flow/shootout_player_link.h"
-#include "flow/scene_lookup.h"
 #include "framework/level_manager.h"
 #include "framework/panel.h"
 #include "framework/state_manager.h"
@@ -355,7 +355,6 @@ void GameManager::SwitchToFPSPlayer(std::vector<pf::Ref<pf::Object>> fpsPlayers,
         }
         for (const auto& p : fpsPlayers) set_active(p, false);
     } else {
-
         if (camera) camera->CameraBehaviour().object().set_active(false);
         if (!_player.get()) FindRunner();
         if (RunnerLink* runner = as_runner(_player.get())) {

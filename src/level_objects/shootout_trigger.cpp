@@ -44,10 +44,9 @@ void ShootoutTrigger::OnTriggerEnter(pf::Collider& other) {
     }
     // Power-up players come with the power-ups.
     if (GameManager::instance)
-        GameManager::instance->SwitchToFPSPlayer(players, shootoutTimer, usingAnimation,
-                                                 shootoutDelay, shootoutOffset, shootoutEndOffset,
-                                                 shootoutRotation, shootoutEndRotation,
-                                                 shootoutTweenSpeed);
+        GameManager::instance->SwitchToFPSPlayer(
+            players, shootoutTimer, usingAnimation, shootoutDelay, shootoutOffset,
+            shootoutEndOffset, shootoutRotation, shootoutEndRotation, shootoutTweenSpeed);
     if (auto* c = get_component<pf::Collider>()) c->set_enabled(false);
     HideMarker();
 }

@@ -16,9 +16,9 @@
 
 class ShootoutTrigger : public EndTrigger {
 public:
-    pf::Ref<pf::Object> door;                // may be empty
+    pf::Ref<pf::Object> door;                 // may be empty
     pf::Ref<pf::Object> playerPosBeforeAnim;  // where the runner stands for the entrance
-    std::string animationName;               // empty: no entrance animation
+    std::string animationName;                // empty: no entrance animation
     float shootoutDelay = 0;
     glm::vec3 shootoutOffset{0}, shootoutEndOffset{0};
     glm::vec3 shootoutRotation{0}, shootoutEndRotation{0};

@@ -2,11 +2,11 @@
 // enemies that open it; the ground the waypoint rays hit has a size; a shootout trigger has a
 // first-person player template for the default gun (each a template with an FPSController) and,
 // with an entrance animation, the point the runner stands on for it.
+#include "level_objects/shootout_trigger.h"
+#include "platform/content/template.h"
 #include "platform/content/validate.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
-#include "level_objects/shootout_trigger.h"
-#include "platform/content/template.h"
 #include "player/draw_point.h"
 #include "player/fps_controller.h"
 
@@ -45,8 +45,9 @@ const bool registered = [] {
             if (!ref)
                 ctx.error_at(p, who + " has an empty " + field);
             else if (!pf::template_root_has(*ref.get(), typeid(FPSController)))
-                ctx.error_at(p, who + ": " + field + " \"" + ref.name +
-                                    "\" has no FPSController on its root (expected a first-person player)");
+                ctx.error_at(
+                    p, who + ": " + field + " \"" + ref.name +
+                           "\" has no FPSController on its root (expected a first-person player)");
         }
         if (!t->animationName.empty() && !t->playerPosBeforeAnim)
             ctx.error_at(p, who + " plays the entrance animation \"" + t->animationName +

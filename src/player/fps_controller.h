@@ -30,9 +30,9 @@ public:
     WeaponType weaponType = WeaponType::PISTOL;
     float runningSpeed = 4;
     float distanceToBomb = 1.5f;
-    pf::Ref<pf::Object> cam;   // shots leave from here along its forward direction
-    pf::Ref<pf::Object> arms;  // pitched with the camera
-    float rotationSpeed = 1;   // before scaling by the screen's dots per inch
+    pf::Ref<pf::Object> cam;            // shots leave from here along its forward direction
+    pf::Ref<pf::Object> arms;           // pitched with the camera
+    float rotationSpeed = 1;            // before scaling by the screen's dots per inch
     float minRotX = -60, maxRotX = 60;  // body yaw
     float minRotY = -30, maxRotY = 30;  // arm pitch
     bool invertVerticalRotation = false;

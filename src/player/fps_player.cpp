@@ -113,7 +113,8 @@ void FPSPlayer::Tick() {
     // The frame a finger lands is not a drag: its movement is the jump from where it last lifted.
     if (pf::Input::pointer_held() && !pf::Input::pointer_pressed()) {
         _rotX += pf::Input::axis("Mouse X") * _rotSpeed * dt;
-        _rotY += dt * (invertVerticalRotation ? 1.0f : -1.0f) * pf::Input::axis("Mouse Y") * _rotSpeed;
+        _rotY +=
+            dt * (invertVerticalRotation ? 1.0f : -1.0f) * pf::Input::axis("Mouse Y") * _rotSpeed;
     }
     _rotX = std::clamp(_rotX, minRotX, maxRotX);
     _rotY = std::clamp(_rotY, minRotY, maxRotY);
@@ -209,14 +210,16 @@ void FPSPlayer::HitTest() {
         return;
     }
     // Hostages and explosive barrels come with their own subsystems.
-    auto wall = pf::Physics::raycast(origin, forward, 1000.0f, wallLM, pf::physics::QueryTriggers::Ignore);
+    auto wall =
+        pf::Physics::raycast(origin, forward, 1000.0f, wallLM, pf::physics::QueryTriggers::Ignore);
     if (!wall) return;
     pf::Object* mark = nullptr;
     if (const pf::Template* t = impactMark.get()) {
         pf::InstantiateOptions options;
         options.position = wall->point + wall->normal * 0.01f;
         const glm::vec3 n = glm::length(wall->normal) > 0.5f ? wall->normal : -forward;
-        options.rotation = glm::quatLookAt(-n, std::abs(n.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
+        options.rotation =
+            glm::quatLookAt(-n, std::abs(n.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
         mark = pf::instantiate(object().world(), *t, options);
     }
     if (auto* piece = h.get_component<pf::fx::FracturePiece>()) {

@@ -147,9 +147,9 @@ TEST_F(LevelsE2E, AShootoutLevelIsWonAtEitherFrameTimeAndItsReplayRepeats) {
         EXPECT_NE(play.output.find("level 7 EXECUTE won"), std::string::npos) << play.output;
         const long frames = frames_of(play.output);
         ASSERT_GT(frames, 0) << play.output;
-        const GameRun replay = run_game(common + " --replay " + record + " --frames " +
-                                        std::to_string(frames) + " --save-dir " +
-                                        save_from_before(tag + "_replay"));
+        const GameRun replay =
+            run_game(common + " --replay " + record + " --frames " + std::to_string(frames) +
+                     " --save-dir " + save_from_before(tag + "_replay"));
         EXPECT_FALSE(hash_of(replay.output).empty()) << replay.output;
         EXPECT_EQ(hash_of(replay.output), hash_of(play.output));
     }

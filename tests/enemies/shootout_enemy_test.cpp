@@ -123,7 +123,8 @@ TEST_F(ShootoutEnemyTest, SpawnerWaitsForItsPairedEnemyAndKeepsOneAlive) {
     point->transform().set_local_position({2, 0, 0});
     auto* spawner = s->add_component<ShootoutEnemySpawner>();
     pf::LoadContext ctx("test");
-    pf::ContentValue<pf::TemplateRef>::read("templates/shootout/shootout_enemy", spawner->enemyPrefab, ctx);
+    pf::ContentValue<pf::TemplateRef>::read("templates/shootout/shootout_enemy",
+                                            spawner->enemyPrefab, ctx);
     ASSERT_TRUE(spawner->enemyPrefab);
     spawner->EnemiesToSpawn = 2;
     spawner->spawnDelay = 0.5f;

@@ -35,8 +35,8 @@ const char* kGunman = R"({"name": "Gunman", "components": [
   "children": [{"name": "Head", "position": [0, 1.9, 0], "components": [
     {"type": "SphereCollider", "radius": 0.18}, {"type": "EnemyHead", "enemy": "."}]}]})";
 
-const nlohmann::json kManager = nlohmann::json::parse(
-    R"([{"name": "Game Manager", "components": [{"type": "GameManager"}]}])");
+const nlohmann::json kManager =
+    nlohmann::json::parse(R"([{"name": "Game Manager", "components": [{"type": "GameManager"}]}])");
 
 class FPSPlayerTest : public RunnerTest {
 protected:
@@ -77,8 +77,9 @@ protected:
     // Looks from the eye at `at` (the controller's yaw and pitch).
     void LookAt(glm::vec3 at) {
         const glm::vec3 d = at - player->EyePosition();
-        player->SetStartingRotation({glm::degrees(std::atan2(d.x, d.z)),
-                                     glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)))});
+        player->SetStartingRotation(
+            {glm::degrees(std::atan2(d.x, d.z)),
+             glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)))});
     }
     // Finger down on one frame, up on the next; the frame after the release is run too.
     void Tap() {
@@ -178,7 +179,8 @@ TEST_F(FPSPlayerTest, TheTimersEndDropsThePlayerIntoASlowMotionThatFails) {
 }
 
 TEST_F(FPSPlayerTest, TheShootoutTriggerHandsTheRunnerOver) {
-    files["parts/trigger.json"] = R"({"name": "Shootout Trigger", "position": [0, 0.5, 3], "components": [
+    files["parts/trigger.json"] =
+        R"({"name": "Shootout Trigger", "position": [0, 0.5, 3], "components": [
         {"type": "BoxCollider", "size": [6, 1, 1], "isTrigger": true},
         {"type": "ShootoutTrigger", "FPSPlayerPrefabs": ["parts/fps"], "shootoutTimer": 25,
          "startingRotation": [10, -5]}],
@@ -201,8 +203,8 @@ TEST_F(FPSPlayerTest, TheShootoutTriggerHandsTheRunnerOver) {
     EXPECT_FLOAT_EQ(made->Pitch(), -5);
     EXPECT_FLOAT_EQ(gm->ShootoutTimer, 25);
     EXPECT_FLOAT_EQ(gm->ShootoutTime, 25);
-    EXPECT_LT(runner->transform().position().y, -900);   // out of the way
-    EXPECT_FALSE(cam->object().active_self());           // the first-person camera sees now
+    EXPECT_LT(runner->transform().position().y, -900);  // out of the way
+    EXPECT_FALSE(cam->object().active_self());          // the first-person camera sees now
     EXPECT_FALSE(trigger->get_component<pf::Collider>()->enabled());  // it fires once
     EXPECT_FALSE(trigger->child(0)->active_self());
 }

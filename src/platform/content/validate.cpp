@@ -100,8 +100,8 @@ bool template_root_has(const Template& t, std::type_index type) {
     if (it == root.end() || !it->is_array()) return false;
     for (const nlohmann::json& c : *it) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
-        for (const TypeInfo* info = TypeRegistry::instance().find(c["type"].get<std::string>()); info;
-             info = info->base)
+        for (const TypeInfo* info = TypeRegistry::instance().find(c["type"].get<std::string>());
+             info; info = info->base)
             if (info->type == type) return true;
     }
     return false;
