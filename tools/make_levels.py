@@ -257,13 +257,13 @@ LEVELS = {
     "shootout_1": level("Shootout 1", [enemy("Enemy A", 1.5, 6), enemy("Enemy B", -2, 10), shootout_trigger(14),
                                        crate("Crate A", -2, 22), crate("Crate B", 2.5, 23), backdrop(29)] +
                         gunman("Gunman A", -2, 23.2) + gunman("Gunman B", 2.5, 24.2) + gunman("Gunman C", 0, 26),
-                        length=38),
+                        width=24, length=38),
     "shootout_2": level("Shootout 2", [wall("Wall", -0.5, 5, 5, 0.6), enemy("Enemy A", 0, 9), enemy("Enemy B", 3, 11),
                                        shootout_trigger(15), crate("Crate A", -3, 23), crate("Crate B", 1, 24, w=1.6),
                                        backdrop(30),
                                        spawner("Right Door", 7, 26, [(4.5, 26), (3, 24.5)], 2)] +
                         gunman("Gunman A", -3, 24.2) + gunman("Gunman B", 1, 25.4, run_to=(-0.5, 25.4)),
-                        length=38),
+                        width=24, length=38),
     "shootout_3": level("Shootout 3", [pillar("Pillar A", -1.5, 4), pillar("Pillar B", 1.5, 4),
                                        enemy("Enemy A", 0, 8, hp=2), enemy("Enemy B", -3, 10), shootout_trigger(14, timer=35),
                                        crate("Crate A", -3.5, 22), crate("Crate B", 0, 23.5), crate("Crate C", 3.5, 22),
@@ -272,7 +272,7 @@ LEVELS = {
                                        spawner("Right Door", 7, 25, [(5, 25), (2, 27)], 1, delay=2.0)] +
                         gunman("Gunman A", -3.5, 23.2, hp=3) + gunman("Gunman B", 3.5, 23.2) +
                         gunman("Gunman C", 0, 27, run_to=(0, 24.7)),
-                        length=38),
+                        width=24, length=38),
 }
 
 

@@ -209,4 +209,35 @@ TEST_F(FPSPlayerTest, TheShootoutTriggerHandsTheRunnerOver) {
     EXPECT_FALSE(trigger->child(0)->active_self());
 }
 
+// With an entrance animation the runner is placed for it, the camera tweens towards the
+// first-person camera, and at the tween's end the player is activated by the game manager.
+TEST_F(FPSPlayerTest, AnEntranceAnimationHandsOverAtTheCamerasTweenEnd) {
+    files["parts/trigger.json"] = R"({"name": "Shootout Trigger", "components": [
+        {"type": "BoxCollider", "size": [6, 1, 1], "isTrigger": true},
+        {"type": "ShootoutTrigger", "FPSPlayerPrefabs": ["parts/fps"], "shootoutTimer": 20,
+         "animationName": "Kick", "playerPosBeforeAnim": "Stand Here", "shootoutDelay": 0.2,
+         "shootoutTweenSpeed": 4}],
+      "children": [{"name": "Marker"}, {"name": "Stand Here", "position": [1, 0.4, 0]}]})";
+    build(kManager);
+    gm = GameManager::instance;
+    ASSERT_NE(gm, nullptr);
+    Tarsel::StateManager::SetState(Tarsel::State::Game);
+    pf::Object* trigger = Make("parts/trigger", {0, 0.5f, 3});
+    auto* t = trigger->get_component<ShootoutTrigger>();
+    t->Activate();
+    run_until(drag({{0, 0, 1.5f}, {0, 0, 3}, {0, 0, 4.5f}}));
+    int guard = 0;
+    while (!t->Fired() && ++guard < 300) engine->step();
+    ASSERT_TRUE(t->Fired());
+    EXPECT_NEAR(runner->transform().position().x, 1, 1e-4);  // placed for the entrance
+    FPSPlayer* made = world().find_object_of_type<FPSPlayer>(true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->object().active_self());  // waits for the camera
+    EXPECT_TRUE(cam->object().active_self());
+    engine->run_seconds(1.0f);
+    EXPECT_TRUE(made->object().active_self());
+    EXPECT_FALSE(cam->object().active_self());
+    EXPECT_FLOAT_EQ(gm->ShootoutTimer, 20);
+}
+
 }  // namespace
