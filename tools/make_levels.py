@@ -198,6 +198,29 @@ def spawner(name, x, z, path, count, delay=1.0, paired=None):
                          for i, (px, pz) in enumerate(path)]}
 
 
+def door_spawner(name, x, z, count, delay=1.0):
+    # Its enemies burst in through a door in the backdrop at (x, z), one at a time.
+    return [{"template": "templates/shootout/door", "name": name + " Door", "position": [x, 0, z]},
+            {"name": name + " Start", "position": [x, 0, z + 0.8]},
+            {"name": name, "position": [x, 0, z + 0.8], "rotation": [0, 180, 0], "components": [
+                {"type": "ShootoutEnemySpawner", "enemyPrefab": "templates/shootout/shootout_enemy",
+                 "EnemiesToSpawn": count, "spawnDelay": delay, "door": name + " Door",
+                 "enemyPosBeforeAnim": name + " Start", "animationName": "Breach"}]}]
+
+
+def split_backdrop(z, gap_x, width=18, h=4.0, gap=1.5, door_h=2.3):
+    # A backdrop with a doorway of `gap` metres centred on gap_x.
+    left, right = -width / 2, width / 2
+    a, b = gap_x - gap / 2, gap_x + gap / 2
+    def piece(n, x0, x1, y0, y1):
+        return {"name": n, "layer": WALL, "position": [(x0 + x1) / 2, (y0 + y1) / 2, z],
+                "scale": [x1 - x0, y1 - y0, 0.6],
+                "components": [{"type": "BoxCollider"}, {"type": "MeshFilter", "mesh": "box"},
+                               {"type": "MeshRenderer", "materials": ["materials/shootout_barrier"]}]}
+    return [piece("Backdrop Left", left, a, 0, h), piece("Backdrop Right", b, right, 0, h),
+            piece("Backdrop Lintel", a, b, door_h, h)]
+
+
 def crate(name, x, z, h=0.9, w=1.2):
     return {"name": name, "layer": WALL, "position": [x, h / 2, z], "scale": [w, h, 0.9],
             "components": [{"type": "BoxCollider"}, {"type": "Obstacle"},
@@ -267,9 +290,9 @@ LEVELS = {
     "shootout_3": level("Shootout 3", [pillar("Pillar A", -1.5, 4), pillar("Pillar B", 1.5, 4),
                                        enemy("Enemy A", 0, 8, hp=2), enemy("Enemy B", -3, 10), shootout_trigger(14, timer=35),
                                        crate("Crate A", -3.5, 22), crate("Crate B", 0, 23.5), crate("Crate C", 3.5, 22),
-                                       backdrop(30, width=18),
                                        spawner("Left Door", -7, 25, [(-5, 25), (-2, 26)], 2, delay=0.5),
                                        spawner("Right Door", 7, 25, [(5, 25), (2, 27)], 1, delay=2.0)] +
+                        split_backdrop(30, 1.5) + door_spawner("Back Door", 1.5, 30, 2, delay=1.5) +
                         gunman("Gunman A", -3.5, 23.2, hp=3) + gunman("Gunman B", 3.5, 23.2) +
                         gunman("Gunman C", 0, 27, run_to=(0, 24.7)),
                         width=24, length=38),

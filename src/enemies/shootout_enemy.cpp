@@ -346,13 +346,17 @@ void ShootoutEnemy::AnimComplete() {
 }
 
 pf::Routine ShootoutEnemy::SettleAfterEntrance() {
+    // The body stands where the entrance took the skeleton's root. It moves there at once (the
+    // aiming pose Activate plays puts the skeleton back over the body's origin, so waiting
+    // would show the body back at its start for a moment); its collider comes on once the
+    // pose has settled.
     glm::vec3 at = transform().position();
     if (object().child_count() > 0 && object().child(0)->child_count() > 0)
         at = object().child(0)->child(0)->transform().position();
     at.y = transform().position().y;
-    co_await pf::NextFrame{};
-    co_await pf::NextFrame{};
     transform().set_position(at);
+    co_await pf::NextFrame{};
+    co_await pf::NextFrame{};
     if (auto* c = _col.get()) c->set_enabled(true);
 }
 

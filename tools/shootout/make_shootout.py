@@ -159,6 +159,18 @@ def enemy_clips():
              "rotation": keys((0, [0, 0, 0]), (0.1, [-lean, twist, 0]), (0.5, [0, 0, 0]))},
             {"path": "Model/Hips/Arm R", "rotation": keys((0, [-80, 0, 0]), (0.1, [-40, 0, 20]), (0.5, [-80, 0, 0]))},
             {"path": "Model/Hips/Arm L", "rotation": keys((0, [-75, 25, 0]), (0.1, [-30, 0, -25]), (0.5, [-75, 25, 0]))}]}
+    # Bursting in through a door: a kick, then three running steps forward out of the doorway;
+    # the body follows the skeleton's root when the clip ends (AnimComplete).
+    breach = {"name": "shootout_enemy_breach", "length": 1.0, "loop": False, "tracks": [
+        {"path": "Model/Hips", "position": keys((0, [0, 0.95, 0]), (0.25, [0, 0.95, 0.1]), (0.4, [0, 0.9, 0.5]),
+                                                (0.6, [0, 0.95, 1.1]), (0.8, [0, 0.9, 1.7]), (1.0, [0, 0.95, 2.2]))},
+        {"path": "Model/Hips/Leg R", "rotation": keys((0, [0, 0, 0]), (0.12, [-80, 0, 0]), (0.25, [0, 0, 0]),
+                                                      (0.45, [-35, 0, 0]), (0.65, [30, 0, 0]), (0.85, [-35, 0, 0]),
+                                                      (1.0, [0, 0, 0]))},
+        {"path": "Model/Hips/Leg L", "rotation": keys((0, [0, 0, 0]), (0.45, [30, 0, 0]), (0.65, [-35, 0, 0]),
+                                                      (0.85, [30, 0, 0]), (1.0, [0, 0, 0]))},
+        {"path": "Model/Hips/Arm R", "rotation": keys((0, [-80, 0, 0]), (1.0, [-80, 0, 0]))}],
+        "events": [{"time": 0.12, "operation": "PlayDoorKickSFX"}, {"time": 1.0, "operation": "AnimComplete"}]}
     electrocuted = {"name": "shootout_enemy_electrocuted", "length": 0.3, "loop": True, "tracks": [
         {"path": "Model/Hips", "rotation": keys((0, [0, 0, -4]), (0.15, [0, 0, 4]), (0.3, [0, 0, -4]))}]}
     controller = {"name": "shootout_enemy_controller",
@@ -172,13 +184,14 @@ def enemy_clips():
                       {"name": "Hit Reaction 1", "clip": "shootout_enemy_hit_1"},
                       {"name": "Hit Reaction 2", "clip": "shootout_enemy_hit_2"},
                       {"name": "Moving Hit Reaction", "clip": "shootout_enemy_hit_1"},
-                      {"name": "Electrocuted", "clip": "shootout_enemy_electrocuted"}],
+                      {"name": "Electrocuted", "clip": "shootout_enemy_electrocuted"},
+                      {"name": "Breach", "clip": "shootout_enemy_breach"}],
                       "transitions": [
                           {"from": "Hit Reaction 1", "to": "Aim", "exit_time": 1.0, "duration": 0.05},
                           {"from": "Hit Reaction 2", "to": "Aim", "exit_time": 1.0, "duration": 0.05},
                           {"from": "Moving Hit Reaction", "to": "Run", "exit_time": 1.0, "duration": 0.05}]}]}
     return [hit("shootout_enemy_hit_1", 22, 12), hit("shootout_enemy_hit_2", 18, -15), electrocuted,
-            controller]
+            breach, controller]
 
 
 def shootout_enemy():
@@ -216,6 +229,25 @@ def shootout_enemy():
     return t
 
 
+def door_clips():
+    # A door kicked open: the panel swings on its hinge.
+    swing = {"name": "shootout_door_swing", "length": 0.35, "loop": False, "tracks": [
+        {"path": "Hinge", "rotation": keys((0, [0, 0, 0]), (0.15, [0, -70, 0]), (0.35, [0, -105, 0]))}]}
+    controller = {"name": "shootout_door_controller", "parameters": [], "layers": [
+        {"name": "Base", "default_state": "Open", "states": [{"name": "Open", "clip": "shootout_door_swing"}],
+         "transitions": []}]}
+    return swing, controller
+
+
+def door():
+    # The panel hangs from a hinge at its left edge; the spawner switches its animator on.
+    return {"name": "Door", "components": [{"type": "Animator", "controller": "animation/shootout_door_controller",
+                                             "enabled": False}],
+            "children": [{"name": "Hinge", "position": [-0.75, 0, 0], "children": [
+                mesh("Panel", "box", "materials/shootout_crate", [0.75, 1.1, 0], [1.5, 2.2, 0.1]),
+                mesh("Handle", "box", "materials/fps_gun_sight", [1.3, 1.05, -0.08], [0.12, 0.04, 0.04])]}]}
+
+
 def ammo_round():
     return {"name": "Round", "components": [
         {"type": "RectTransform", "sizeDelta": [14, 34]},
@@ -227,8 +259,9 @@ def main():
         write("materials/%s.json" % name, m)
     for clip in gun_clips():
         write("animation/%s.json" % clip["name"], clip)
-    for clip in enemy_clips():
+    for clip in enemy_clips() + list(door_clips()):
         write("animation/%s.json" % clip["name"], clip)
+    write("templates/shootout/door.json", door())
     write("templates/shootout/fps_pistol.json", fps_pistol())
     write("templates/shootout/fps_ragdoll.json", fps_ragdoll())
     write("templates/shootout/shootout_enemy.json", shootout_enemy())
