@@ -367,6 +367,9 @@ void GameManager::SwitchToFPSPlayer(std::vector<pf::Ref<pf::Object>> fpsPlayers,
     }
     _fpsPlayers = std::move(fpsPlayers);
     ShootoutTimer = ShootoutTime = shootoutTimer;
+    // The path-drawing hint under the start prompt does not fit a shootout.
+    if (pf::Object* third = child_of(object(), 2))
+        if (pf::Object* hint = child_of(*third, 1)) hint->set_active(false);
 }
 
 void GameManager::ChangeFPSPlayer(glm::vec2 rot) {

@@ -47,7 +47,8 @@ TEST(Clip, AKeyAtTheClipsLengthIsWithinIt) {
         const std::string l = length;
         auto clip = make_clip(R"({"name": "c", "length": )" + l + R"(, "tracks": [
             {"path": "Body", "position": [{"time": 0, "value": [0, 0, 0]},
-                                          {"time": )" + l + R"(, "value": [1, 0, 0]}]}]})");
+                                          {"time": )" +
+                              l + R"(, "value": [1, 0, 0]}]}]})");
         ASSERT_TRUE(clip);
         EXPECT_FLOAT_EQ(clip->sample_track(0, clip->length).position.x, 1.0f);
     }
