@@ -140,9 +140,10 @@ def fps_ragdoll():
          "cam": "Camera", "slowMoTimeScale": 0.25, "slowMoDuration": 1.4, "camTweenSpeed": 1.5},
         {"type": "TimedDestroy", "delay": 10}],
         "children": [
-            {"name": "Camera", "position": [0, 1.9, -1.2], "rotation": [25, 0, 0], "components": [
+            {"name": "Camera", "position": [0, 2.7, -3.2], "rotation": [24, 0, 0], "components": [
                 {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05}]},
-            {"name": "Body", "position": [0, 1.0, 0], "components": [
+            # Leaning back a little, so the push and gravity topple him rather than slide him.
+            {"name": "Body", "position": [0, 1.0, 0], "rotation": [-12, 0, 0], "components": [
                 {"type": "Rigidbody", "mass": 60}, {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8}],
              "children": [
                  mesh("Torso", "capsule", "materials/hero_suit", [0, 0.1, 0], [0.5, 0.55, 0.3]),
@@ -211,10 +212,13 @@ def shootout_enemy():
         {"type": "CapsuleCollider", "center": [0, 0.8, 0], "radius": 0.35, "height": 1.6},
         {"type": "Animator", "controller": "animation/shootout_enemy_controller"}]
     hips = t["children"][0]["children"][0]
+    # Every collider of the body is on the enemy layer, so the crosshair turns red over any of it.
+    hips["layer"] = "Enemy"
     hips["components"] = [{"type": "Rigidbody", "mass": 6, "isKinematic": True},
                           {"type": "CustomGravity"}, {"type": "RagdollPart"},
                           {"type": "BoxCollider", "center": [0, -0.1, 0], "size": [0.45, 1.7, 0.3]}]
     head = next(ch for ch in hips["children"] if ch["name"] == "Head")
+    head["layer"] = "Enemy"
     head.setdefault("components", []).extend([
         {"type": "SphereCollider", "radius": 0.55}, {"type": "EnemyHead", "enemy": "."}])
     arm = next(ch for ch in hips["children"] if ch["name"] == "Arm R")

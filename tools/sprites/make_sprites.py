@@ -134,6 +134,15 @@ def ammo_round(x, y, w=14, h=34):
     return (190, 110, 70, int(255 * k_nose))
 
 
+def blood_frame(x, y, w=135, h=240):
+    # A red rim round the screen that thickens into the corners; clear in the middle. White
+    # tints (the game manager's fades) show it as drawn.
+    u, v = abs(x - w / 2) / (w / 2), abs(y - h / 2) / (h / 2)
+    edge = max(u, v) ** 6 + (u * v) ** 3 * 0.6
+    a = min(1.0, edge * 1.1)
+    return (150, 8, 8, int(235 * a))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "enemy_icon.png"), 64, 64, lambda x, y: enemy_icon(x, y))
@@ -146,6 +155,7 @@ def main():
     write_png(os.path.join(OUT, "crosshair_aim.png"), 64, 64, crosshair)
     write_png(os.path.join(OUT, "crosshair_shot.png"), 64, 64, lambda x, y: crosshair(x, y, shot=True))
     write_png(os.path.join(OUT, "ammo_round.png"), 14, 34, ammo_round)
+    write_png(os.path.join(OUT, "blood_frame.png"), 135, 240, blood_frame)
 
 
 if __name__ == "__main__":
