@@ -440,6 +440,7 @@ pf::Routine GameManager::LowTimeWarning(float barBlinkSpeed) {
 }
 
 pf::Routine GameManager::BloodFrameFadeIn() {
+    set_active(BloodFrame, true);  // the frame is authored hidden; the fades show it
     float t = 0;
     while (t < 1) {
         t += pf::Time::delta_time();
@@ -450,6 +451,7 @@ pf::Routine GameManager::BloodFrameFadeIn() {
 }
 
 pf::Routine GameManager::BloodFrameFadeOut() {
+    set_active(BloodFrame, true);
     float t = 0;
     while (!_lowTime && t < 1) {
         t += pf::Time::delta_time();
