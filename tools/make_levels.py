@@ -290,8 +290,7 @@ LEVELS = {
     "shootout_3": level("Shootout 3", [pillar("Pillar A", -1.5, 4), pillar("Pillar B", 1.5, 4),
                                        enemy("Enemy A", 0, 8, hp=2), enemy("Enemy B", -3, 10), shootout_trigger(14, timer=35),
                                        crate("Crate A", -3.5, 22), crate("Crate B", 0, 23.5), crate("Crate C", 3.5, 22),
-                                       spawner("Left Door", -7, 25, [(-5, 25), (-2, 26)], 2, delay=0.5),
-                                       spawner("Right Door", 7, 25, [(5, 25), (2, 27)], 1, delay=2.0)] +
+                                       spawner("Left Door", -7, 25, [(-5, 25), (-2, 26)], 2, delay=0.5)] +
                         split_backdrop(30, 1.5) + door_spawner("Back Door", 1.5, 30, 2, delay=1.5) +
                         gunman("Gunman A", -3.5, 23.2, hp=3) + gunman("Gunman B", 3.5, 23.2) +
                         gunman("Gunman C", 0, 27, run_to=(0, 24.7)),
