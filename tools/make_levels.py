@@ -222,6 +222,76 @@ def level(name, objects, width=12, length=26, wide=False, fixed=False, ltype="EX
             "children": [ground(width, length), hero] + objects}
 
 
+# ---- Shootouts ----------------------------------------------------------------------------------
+# A level's path-drawing half can end at a shootout trigger instead of a finish line: the runner
+# crossing it hands over to the first-person gun (templates/shootout, tools/shootout/), which
+# stands on the trigger and faces +z, where the shootout enemies wait behind crates.
+
+def shootout_trigger(z, timer=30):
+    return {"name": "Shootout Trigger", "position": [0, 0.5, z],
+            "components": [{"type": "BoxCollider", "size": [6, 1, 1], "isTrigger": True},
+                           {"type": "ShootoutTrigger", "FPSPlayerPrefabs": ["templates/shootout/fps_pistol"],
+                            "shootoutTimer": timer, "startingRotation": [0, 0]}],
+            "children": [mesh("Marker", "box", "materials/fps_gun_sight", position=[0, -0.45, 0],
+                              scale=[6, 0.05, 0.6])]}
+
+
+def gunman(name, x, z, yaw=180, hp=2, run_to=None):
+    o = {"template": "templates/shootout/shootout_enemy", "name": name, "position": [x, 0, z],
+         "rotation": [0, yaw, 0], "set": {"ShootoutEnemy": {"maxHP": hp}}}
+    if run_to is None:
+        return [o]
+    o["set"]["ShootoutEnemy"]["waypoint"] = name + " Point"
+    return [{"name": name + " Point", "position": [run_to[0], 0, run_to[1]]}, o]
+
+
+def spawner(name, x, z, path, count, delay=1.0, paired=None):
+    # Its enemies come in one at a time from (x, z) and run along `path`.
+    c = {"type": "ShootoutEnemySpawner", "enemyPrefab": "templates/shootout/shootout_enemy",
+         "EnemiesToSpawn": count, "spawnDelay": delay}
+    if paired:
+        c["pairedEnemy"] = paired
+    return {"name": name, "position": [x, 0, z], "rotation": [0, 180, 0], "components": [c],
+            "children": [{"name": "Point %d" % (i + 1), "position": [px - x, 0, pz - z]}
+                         for i, (px, pz) in enumerate(path)]}
+
+
+def door_spawner(name, x, z, count, delay=1.0):
+    # Its enemies burst in through a door in the backdrop at (x, z), one at a time.
+    return [{"template": "templates/shootout/door", "name": name + " Door", "position": [x, 0, z]},
+            {"name": name + " Start", "position": [x, 0, z + 0.8]},
+            {"name": name, "position": [x, 0, z + 0.8], "rotation": [0, 180, 0], "components": [
+                {"type": "ShootoutEnemySpawner", "enemyPrefab": "templates/shootout/shootout_enemy",
+                 "EnemiesToSpawn": count, "spawnDelay": delay, "door": name + " Door",
+                 "enemyPosBeforeAnim": name + " Start", "animationName": "Breach"}]}]
+
+
+def split_backdrop(z, gap_x, width=18, h=4.0, gap=1.5, door_h=2.3):
+    # A backdrop with a doorway of `gap` metres centred on gap_x.
+    left, right = -width / 2, width / 2
+    a, b = gap_x - gap / 2, gap_x + gap / 2
+    def piece(n, x0, x1, y0, y1):
+        return {"name": n, "layer": WALL, "position": [(x0 + x1) / 2, (y0 + y1) / 2, z],
+                "scale": [x1 - x0, y1 - y0, 0.6],
+                "components": [{"type": "BoxCollider"}, {"type": "MeshFilter", "mesh": "box"},
+                               {"type": "MeshRenderer", "materials": ["materials/shootout_barrier"]}]}
+    return [piece("Backdrop Left", left, a, 0, h), piece("Backdrop Right", b, right, 0, h),
+            piece("Backdrop Lintel", a, b, door_h, h)]
+
+
+def crate(name, x, z, h=0.9, w=1.2):
+    return {"name": name, "layer": WALL, "position": [x, h / 2, z], "scale": [w, h, 0.9],
+            "components": [{"type": "BoxCollider"}, {"type": "Obstacle"},
+                           {"type": "MeshFilter", "mesh": "box"},
+                           {"type": "MeshRenderer", "materials": ["materials/shootout_crate"]}]}
+
+
+def backdrop(z, width=16, h=4.0):
+    return {"name": "Backdrop", "layer": WALL, "position": [0, h / 2, z], "scale": [width, h, 0.6],
+            "components": [{"type": "BoxCollider"}, {"type": "MeshFilter", "mesh": "box"},
+                           {"type": "MeshRenderer", "materials": ["materials/shootout_barrier"]}]}
+
+
 LEVELS = {
     "tutorial_1": level("Tutorial 1", [enemy("Enemy", 0, 8), finish(14)]),
     "tutorial_2": level("Tutorial 2", [enemy("Enemy A", -2, 7), enemy("Enemy B", 2.5, 11, execution="double_tap"),
@@ -290,6 +360,27 @@ LEVELS = {
     "boss_2": level("Boss 2", vault(4, 12) + boss_scene(1.5, 9) +
                     [enemy("Enemy A", -2.5, 11), enemy("Enemy B", 2.5, 13), enemy("Enemy C", 0, 15, hp=2),
                      finish(18)], length=28, ltype="BOSS"),
+    # Shootouts: the path-drawing half ends at a shootout trigger; the first-person half is
+    # fought against gunmen behind crates, some running in. The trigger stays within the drawing
+    # view of the level start: a run whose path ends short of everything glides back there.
+    "shootout_1": level("Shootout 1", [enemy("Enemy A", 1.5, 4.5), enemy("Enemy B", -2, 7), shootout_trigger(10.5),
+                                       crate("Crate A", -2, 22), crate("Crate B", 2.5, 23), backdrop(29)] +
+                        gunman("Gunman A", -2, 23.2) + gunman("Gunman B", 2.5, 24.2) + gunman("Gunman C", 0, 26),
+                        width=24, length=38),
+    "shootout_2": level("Shootout 2", [wall("Wall", -0.5, 5, 5, 0.6), enemy("Enemy A", 0, 7.5), enemy("Enemy B", 3, 8.5),
+                                       shootout_trigger(10.5), crate("Crate A", -3, 23), crate("Crate B", 1, 24, w=1.6),
+                                       backdrop(30),
+                                       spawner("Right Door", 7, 26, [(4.5, 26), (3, 24.5)], 2)] +
+                        gunman("Gunman A", -3, 24.2) + gunman("Gunman B", 1, 25.4, run_to=(-0.5, 25.4)),
+                        width=24, length=38),
+    "shootout_3": level("Shootout 3", [pillar("Pillar A", -1.5, 4), pillar("Pillar B", 1.5, 4),
+                                       enemy("Enemy A", 0, 6.5, hp=2), enemy("Enemy B", -3, 8), shootout_trigger(10.5, timer=35),
+                                       crate("Crate A", -3.5, 22), crate("Crate B", 0, 23.5), crate("Crate C", 3.5, 22),
+                                       spawner("Left Door", -7, 25, [(-5, 25), (-2, 26)], 2, delay=0.5)] +
+                        split_backdrop(30, 1.5) + door_spawner("Back Door", 1.5, 30, 2, delay=1.5) +
+                        gunman("Gunman A", -3.5, 23.2, hp=3) + gunman("Gunman B", 3.5, 23.2) +
+                        gunman("Gunman C", 0, 27, run_to=(0, 24.7)),
+                        width=24, length=38),
 }
 
 
@@ -303,10 +394,11 @@ def main():
     write("catalogue/level_data.json", {
         "$type": "LevelData",
         "tutorialLevels": ["levels/tutorial_1", "levels/tutorial_2"],
-        # The combo levels come in among the others, once the basics have been played.
-        "levels": ["levels/level_%d" % i for i in range(1, 4)] + ["levels/combo_1"] +
-                  ["levels/level_%d" % i for i in range(4, 7)] + ["levels/combo_2"] +
-                  ["levels/level_%d" % i for i in range(7, 9)] + ["levels/combo_3"] +
+        # The combo levels and the shootouts come in among the others, once the basics have been
+        # played; the boss levels close the list.
+        "levels": ["levels/level_%d" % i for i in range(1, 4)] + ["levels/combo_1", "levels/shootout_1"] +
+                  ["levels/level_%d" % i for i in range(4, 7)] + ["levels/combo_2", "levels/shootout_2"] +
+                  ["levels/level_%d" % i for i in range(7, 9)] + ["levels/combo_3", "levels/shootout_3"] +
                   ["levels/boss_1", "levels/boss_2"],
         "missionSelectLevel": "levels/mission_select",
         "missionLevels": [],

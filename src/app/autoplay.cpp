@@ -307,6 +307,7 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
     pf::World& w = engine_.world();
     Player* hero = w.find_object_of_type<Player>();
     pf::Camera* cam = pf::Camera::main();
+    if (play_shootout(out)) return;
     if (!hero || !cam) return;
     if (phase_ == Phase::Drawing) {
         const glm::vec2 screen(pf::Input::screen_width(), pf::Input::screen_height());
@@ -399,10 +400,20 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
         const float l = glm::length(d);
         if (l > 1.5f) last -= d / l * 1.2f;
     } else {
-        // Run through the exit.
+        // Run through the exit, as far past it as the screen shows (the finger cannot draw
+        // beyond the screen's edge, and a path cut short there would end before the exit).
         glm::vec3 d = corners.back() - from;
         d.y = 0;
-        if (glm::length(d) > 1e-3f) corners.back() += glm::normalize(d) * 1.0f;
+        if (glm::length(d) > 1e-3f) {
+            const glm::vec3 exit = corners.back();
+            const glm::vec2 screen(pf::Input::screen_width(), pf::Input::screen_height());
+            for (float past = 1.0f; past > 0.05f; past *= 0.5f) {
+                corners.back() = exit + glm::normalize(d) * past;
+                const glm::vec3 p = cam->world_to_screen_point(corners.back());
+                if (p.z > 0 && p.x > 24 && p.y > 24 && p.x < screen.x - 24 && p.y < screen.y - 24)
+                    break;
+            }
+        }
     }
     if (enemyGoal && !finalGoal && hero->useComboMechanics) extend_combo_run(w, corners);
     stroke_ = stroke_points(from, corners);
@@ -464,6 +475,12 @@ void Autoplay::poll_events(int64_t, std::vector<pf::PointerEvent>& out) {
         return;
     }
     const State s = Tarsel::StateManager::currentState;
+    if (fps_down_ && s != State::Game) {
+        // A shootout has ended with the finger down: lift it before any screen is tapped.
+        out.push_back({pf::PointerEvent::Kind::Up, fps_pos_});
+        fps_down_ = false;
+        return;
+    }
     switch (s) {
         case State::LevelMap:
         case State::SkinShop:

@@ -60,6 +60,9 @@ private:
     bool tap_button(std::vector<pf::PointerEvent>& out, int state);
     void play(std::vector<pf::PointerEvent>& out);
     void poll_events(int64_t frame, std::vector<pf::PointerEvent>& out);
+    // First-person shootouts: drags the view onto an enemy's head and lifts to fire; true while
+    // a shootout is in play (autoplay_shootout.cpp).
+    bool play_shootout(std::vector<pf::PointerEvent>& out);
     // Combo levels: the path goes on past the other living combo enemies, nearest first.
     static void extend_combo_run(pf::World& w, std::vector<glm::vec3>& corners);
 
@@ -84,4 +87,6 @@ private:
     bool pending_ = false;    // a won level waits for its reward to be collected
     AutoplayLevelResult pending_result_;
     int maps_seen_ = 0;  // level maps looked over before pressing play
+    bool fps_down_ = false;  // the finger is on the screen in a shootout
+    glm::vec2 fps_pos_{0};
 };

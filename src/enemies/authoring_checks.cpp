@@ -6,12 +6,16 @@
 #include <string>
 
 #include "enemies/enemy.h"
+#include "enemies/enemy_head.h"
 #include "enemies/enemy_ragdoll.h"
 #include "enemies/execution_boss.h"
 #include "enemies/final_combo_enemy.h"
 #include "enemies/running_character.h"
+#include "enemies/shootout_enemy.h"
+#include "enemies/shootout_enemy_spawner.h"
 #include "flow/level_settings.h"
 #include "platform/animation/animator.h"
+#include "platform/content/template.h"
 #include "platform/content/validate.h"
 #include "platform/core/object.h"
 
@@ -89,6 +93,34 @@ const bool registered = [] {
         if (!o.get_component<pf::Animator>())
             ctx.error_at(p, who + " needs an Animator on its own object to play controllerA");
         if (!b->runningBoss) ctx.error_at(p, who + " needs its runningBoss (a RunningCharacter)");
+    });
+    // A spawner brings its enemies in along its children or through an entrance animation:
+    // without either (or without an enemy template) it can never bring anyone, and the level
+    // that counts its enemies could never end.
+    pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
+        auto* s = o.get_component<ShootoutEnemySpawner>();
+        if (!s) return;
+        std::string p = ctx.path_of(&o);
+        if (p.empty()) p = "/";
+        const std::string who = "the shootout enemy spawner \"" + o.transform().path() + "\"";
+        if (!s->enemyPrefab)
+            ctx.error_at(p, who + " needs its enemyPrefab template");
+        else if (!pf::template_root_has(*s->enemyPrefab.get(), typeid(ShootoutEnemy)))
+            ctx.error_at(p, who + ": enemyPrefab \"" + s->enemyPrefab.name +
+                                "\" has no ShootoutEnemy on its root");
+        if (!s->enemyPosBeforeAnim && o.child_count() == 0)
+            ctx.error_at(p, who +
+                                " has no path (expected child objects as the path's points, or "
+                                "enemyPosBeforeAnim with an entrance animation)");
+        if (s->enemyPosBeforeAnim && s->animationName.empty())
+            ctx.error_at(p, who + " has enemyPosBeforeAnim but no animationName");
+    });
+    pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
+        auto* h = o.get_component<EnemyHead>();
+        if (!h || h->enemy) return;
+        const std::string p = ctx.path_of(&o);
+        ctx.error_at(p.empty() ? "/" : p, "the enemy head \"" + o.transform().path() +
+                                              "\" needs its enemy (a ShootoutEnemy)");
     });
     return true;
 }();

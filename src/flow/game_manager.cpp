@@ -12,6 +12,8 @@
 #include "flow/level_settings.h"
 #include "flow/runner_link.h"
 #include "flow/scene_lookup.h"
+#include "flow/shootout_enemy_link.h"
+#include "flow/shootout_player_link.h"
 #include "framework/level_manager.h"
 #include "framework/panel.h"
 #include "framework/state_manager.h"
@@ -137,12 +139,13 @@ void GameManager::SetTutorialState(bool isTutorial) {
     TutorialStateSet = true;
     InTutorialLevel = isTutorial;
     pf::World& w = object().world();
+    // Placed shootout enemies are level enemies too, so they are in the total as well as in
+    // ShootoutEnemies: the exit must not open while they stand.
     _totalEnemies = int(w.find_objects_of_type<LevelEnemy>().size());
     if (auto* finalEnemy = _finalComboEnemy.get()) finalEnemy->object().set_active(false);
-    ShootoutEnemies = int(flow::find_by_type(w, flow::PlannedType::ShootoutEnemy).size());
-    for (pf::Component* spawner : flow::find_by_type(w, flow::PlannedType::ShootoutEnemySpawner)) {
-        const nlohmann::json n = flow::read_field(spawner, "EnemiesToSpawn");
-        const int count = n.is_number_integer() ? n.get<int>() : 0;
+    ShootoutEnemies = int(w.find_objects_of_type<ShootoutEnemyLink>().size());
+    for (ShootoutSpawnerLink* spawner : w.find_objects_of_type<ShootoutSpawnerLink>()) {
+        const int count = std::max(0, spawner->EnemiesToSpawnCount());
         _totalEnemies += count;
         ShootoutEnemies += count;
     }
@@ -232,11 +235,9 @@ void GameManager::EnemyKilled() {
     if (ShootoutTimer > 0) {
         ++_shootoutKills;
         if (_shootoutKills == ShootoutEnemies) {
-            pf::Component* controller =
-                CurrentFPSPlayer() ? flow::component_of_type(*CurrentFPSPlayer(), flow::PlannedType::FPSController)
-                                   : nullptr;
+            ShootoutPlayerLink* controller = CurrentController();
             if (BombPresent && controller)
-                flow::call_if_present(controller, "MoveTowardsBomb");
+                controller->MoveTowardsBomb(_bomb.get());
             else
                 LevelComplete();
         }
@@ -367,6 +368,9 @@ void GameManager::SwitchToFPSPlayer(std::vector<pf::Ref<pf::Object>> fpsPlayers,
     }
     _fpsPlayers = std::move(fpsPlayers);
     ShootoutTimer = ShootoutTime = shootoutTimer;
+    // The path-drawing hint under the start prompt does not fit a shootout.
+    if (pf::Object* third = child_of(object(), 2))
+        if (pf::Object* hint = child_of(*third, 1)) hint->set_active(false);
 }
 
 void GameManager::ChangeFPSPlayer(glm::vec2 rot) {
@@ -377,9 +381,8 @@ void GameManager::ChangeFPSPlayer(glm::vec2 rot) {
         _fpsPlayers.pop_back();
         if (pf::Object* o = next.get()) {
             _currentFPSPlayer = next;
-            if (auto* controller = flow::component_of_type(*o, flow::PlannedType::FPSController))
-                flow::call_if_present(controller, "SetStartingRotation",
-                                      nlohmann::json{rot.x, rot.y});
+            if (auto* controller = o->get_component<ShootoutPlayerLink>())
+                controller->SetStartingRotation(rot);
             o->set_active(true);
             break;
         }
@@ -393,10 +396,8 @@ void GameManager::AlertShootoutEnemies(float lowTreshold, float barBlinkSpeed) {
     _alertStarted = true;
     EnemiesAlerted = true;
     pf::World& w = object().world();
-    for (pf::Component* e : flow::find_by_type(w, flow::PlannedType::ShootoutEnemy))
-        flow::call_if_present(e, "Activate");
-    for (pf::Component* s : flow::find_by_type(w, flow::PlannedType::ShootoutEnemySpawner))
-        flow::call_if_present(s, "StartSpawning");
+    for (ShootoutEnemyLink* e : w.find_objects_of_type<ShootoutEnemyLink>()) e->Activate();
+    for (ShootoutSpawnerLink* s : w.find_objects_of_type<ShootoutSpawnerLink>()) s->StartSpawning();
     start_routine(ShootoutTimerRoutine(lowTreshold, barBlinkSpeed));
 }
 
@@ -405,9 +406,7 @@ pf::Routine GameManager::ShootoutTimerRoutine(float lowTreshold, float barBlinkS
     for (;;) {
         if (Finished || ShootoutTimer <= 0) {
             if (ShootoutTimer <= 0)
-                if (pf::Object* current = CurrentFPSPlayer())
-                    if (auto* controller = flow::component_of_type(*current, flow::PlannedType::FPSController))
-                        flow::call_if_present(controller, "Ragdoll");
+                if (ShootoutPlayerLink* controller = CurrentController()) controller->Ragdoll();
             co_return;
         }
         if (!FreezeShootoutTimer) {
@@ -442,6 +441,7 @@ pf::Routine GameManager::LowTimeWarning(float barBlinkSpeed) {
 }
 
 pf::Routine GameManager::BloodFrameFadeIn() {
+    set_active(BloodFrame, true);  // the frame is authored hidden; the fades show it
     float t = 0;
     while (t < 1) {
         t += pf::Time::delta_time();
@@ -452,6 +452,7 @@ pf::Routine GameManager::BloodFrameFadeIn() {
 }
 
 pf::Routine GameManager::BloodFrameFadeOut() {
+    set_active(BloodFrame, true);
     float t = 0;
     while (!_lowTime && t < 1) {
         t += pf::Time::delta_time();
@@ -696,3 +697,14 @@ const pf::ComponentRegistrar<GameManager> game_manager_type(
             .operation("ShowShootoutChoices", &GameManager::ShowShootoutChoices);
     });
 }  // namespace
+
+ShootoutPlayerLink* GameManager::CurrentController() const {
+    if (pf::Object* current = _currentFPSPlayer.get())
+        return current->get_component<ShootoutPlayerLink>();
+    // A shootout entered without the camera's switch plays its players as they were made
+    // (ChangeFPSPlayer has made none current): the one in play is the active one last listed.
+    for (auto it = _fpsPlayers.rbegin(); it != _fpsPlayers.rend(); ++it)
+        if (pf::Object* o = it->get(); o && o->active_in_hierarchy())
+            if (auto* link = o->get_component<ShootoutPlayerLink>()) return link;
+    return nullptr;
+}

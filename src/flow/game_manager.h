@@ -29,6 +29,8 @@ class Text;
 }  // namespace ui
 }  // namespace pf
 
+class ShootoutPlayerLink;
+
 class GameManager : public pf::Behaviour, public SettingsScreenHost, public LevelTextSource {
 public:
     // Authored references and tunables.
@@ -142,6 +144,7 @@ private:
     void FlashKillIcon();
     void StartBloodFadeOut();
     pf::Object* CurrentFPSPlayer() const { return _currentFPSPlayer.get(); }
+    ShootoutPlayerLink* CurrentController() const;
 
     pf::Routine LevelStartTransition();
     pf::Routine LevelEndTransition(bool forceEnd);

@@ -16,11 +16,8 @@ constexpr std::array kPlanned{
     Entry{PlannedType::Bomb, "Bomb"},
     Entry{PlannedType::CollectibleItem, "CollectibleItem"},
     Entry{PlannedType::DeathZone, "DeathZone"},
-    Entry{PlannedType::FPSController, "FPSController"},
     Entry{PlannedType::Hostage, "Hostage"},
     Entry{PlannedType::Joystick, "Joystick"},
-    Entry{PlannedType::ShootoutEnemy, "ShootoutEnemy"},
-    Entry{PlannedType::ShootoutEnemySpawner, "ShootoutEnemySpawner"},
 };
 
 }  // namespace

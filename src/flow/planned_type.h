@@ -15,11 +15,8 @@ enum class PlannedType {
     Bomb,
     CollectibleItem,
     DeathZone,
-    FPSController,
     Hostage,
     Joystick,
-    ShootoutEnemy,
-    ShootoutEnemySpawner,
 };
 
 // The registered name a planned type will have.

@@ -4,6 +4,8 @@
 // Main thread only; the link lives as long as the runner's component.
 #pragma once
 
+#include <string>
+
 #include <glm/glm.hpp>
 
 namespace pf {
@@ -25,6 +27,8 @@ public:
     // The runner stops at the finish line and hands the outcome to the game manager.
     virtual void EndLevel(bool changeCamera) = 0;
     virtual void ShootoutAnimationComplete() = 0;
+    // The entrance animation of a shootout (a state of the runner's animation controller).
+    virtual void PlayShootoutAnimation(std::string animationName) = 0;
     // The hip bone the camera watches while the runner stumbles; null when not authored.
     virtual pf::Object* StumbleFocus() const = 0;
     // The world point the camera frames while a path is drawn; zero when none is set.

@@ -1,12 +1,17 @@
 // Authoring rules of the runner's objects that --validate enforces: a draw point lists the
 // enemies that open it; the ground the waypoint rays hit has a size; a boss level opens with a
-// level-start boss execution whose boss shows the level's start marker.
+// level-start boss execution whose boss shows the level's start marker; a shootout trigger has a
+// first-person player template for the default gun (each a template with an FPSController) and,
+// with an entrance animation, the point the runner stands on for it.
 #include "enemies/execution_boss.h"
 #include "flow/level_settings.h"
+#include "level_objects/shootout_trigger.h"
+#include "platform/content/template.h"
 #include "platform/content/validate.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
 #include "player/draw_point.h"
+#include "player/fps_controller.h"
 #include "player/level_start_execution.h"
 
 namespace {
@@ -54,6 +59,30 @@ const bool registered = [] {
                          "the execution boss \"" + b->object().transform().path() +
                              "\" needs its drawPoint (the runner's start marker)");
         }
+    });
+    pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
+        auto* t = o.get_component<ShootoutTrigger>();
+        if (!t) return;
+        std::string p = ctx.path_of(&o);
+        if (p.empty()) p = "/";
+        const std::string who = "the shootout trigger \"" + o.transform().path() + "\"";
+        const int gun = ShootoutTrigger::EquippedGun();
+        if (gun >= int(t->FPSPlayerPrefabs.size()))
+            ctx.error_at(p, who + " has no FPSPlayerPrefabs entry for gun " + std::to_string(gun) +
+                                " (expected one first-person player template per gun)");
+        for (size_t i = 0; i < t->FPSPlayerPrefabs.size(); ++i) {
+            const pf::TemplateRef& ref = t->FPSPlayerPrefabs[i];
+            const std::string field = "FPSPlayerPrefabs[" + std::to_string(i) + "]";
+            if (!ref)
+                ctx.error_at(p, who + " has an empty " + field);
+            else if (!pf::template_root_has(*ref.get(), typeid(FPSController)))
+                ctx.error_at(
+                    p, who + ": " + field + " \"" + ref.name +
+                           "\" has no FPSController on its root (expected a first-person player)");
+        }
+        if (!t->animationName.empty() && !t->playerPosBeforeAnim)
+            ctx.error_at(p, who + " plays the entrance animation \"" + t->animationName +
+                                "\" but has no playerPosBeforeAnim object");
     });
     return true;
 }();

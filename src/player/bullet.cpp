@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "enemies/hittable.h"
+#include "enemies/shootout_enemy.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/euler.h"
 #include "platform/core/object.h"
@@ -51,7 +52,15 @@ void Bullet::Hit(pf::Collider& other) {
     if (_spent) return;
     _spent = true;
     const glm::vec3 forward = transform().forward();
-    if (auto* target = other.object().get_component<Hittable>()) {
+    // The gunmen of a shootout wait for the first-person half: a stray bullet of the runner's
+    // passes them by (a kill now would be counted as a path-drawing kill, and the shootout
+    // could never be won).
+    auto* target = other.object().get_component<Hittable>();
+    if (target && dynamic_cast<ShootoutEnemy*>(target)) {
+        _spent = false;
+        return;
+    }
+    if (target) {
         target->TakeDamage(forward, 1);
     } else {
         // The contact is reported up to two physics steps after the bullet reached the surface,

@@ -8,6 +8,7 @@
 #include "enemies/combo_enemy.h"
 #include "enemies/enemy.h"
 #include "enemies/ragdoll_part.h"
+#include "enemies/shootout_enemy.h"
 #include "flow/background_scene_loader.h"
 #include "flow/game_manager.h"
 #include "flow/level_settings.h"
@@ -245,7 +246,7 @@ void Player::TickRunning() {
         Enemy* enemy = o.get_component<Enemy>();
         if (!enemy) enemy = o.get_component_in_parent<Enemy>();
         if (!enemy || enemy->IsDead || enemy->DisableExecution) continue;
-        if (flow::component_of_type(enemy->object(), flow::PlannedType::ShootoutEnemy)) continue;
+        if (enemy->object().get_component<ShootoutEnemy>()) continue;
         const bool combo = enemy->object().get_component<ComboEnemy>() != nullptr;
         if (!enemy->ExecutionPrefab || (useComboMechanics && combo))
             StartBurst(enemy);

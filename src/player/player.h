@@ -82,7 +82,7 @@ public:
     void StopMoving(bool changeCamera, bool savePosition, bool fromDrawPoint);
     void Execute(Enemy* enemy);
     void StartSpecialExecution(pf::Transform* parent);
-    void PlayShootoutAnimation(std::string animationName);
+    void PlayShootoutAnimation(std::string animationName) override;
     void ToggleShootout(bool enabled) override;
     void ShootoutAnimationComplete() override;
     void StartFreeze();

@@ -123,6 +123,38 @@ TEST_F(LevelsE2E, AComboLevelIsWonAndItsReplayRepeats) {
     EXPECT_EQ(hash_of(first.output), hash_of(play.output));
 }
 
+// The seventh level is the first shootout: the path-drawing half ends at the shootout trigger,
+// and the first-person half is won through the pointer (drag onto a head, lift to fire). From
+// the progress of six won levels, at either frame time, the run wins and its replay ends in the
+// same state.
+TEST_F(LevelsE2E, AShootoutLevelIsWonAtEitherFrameTimeAndItsReplayRepeats) {
+    const std::string before = fresh_save("six_levels");
+    const GameRun six = run_game("--headless --autoplay --levels 6 --seed 5 --save-dir " + before);
+    ASSERT_EQ(six.exit_code, 0) << six.output;
+    auto save_from_before = [&](const std::string& name) {
+        const std::string p = fresh_save(name.c_str());
+        fs::copy(before, p, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        return p;
+    };
+    for (const char* frame_time : {"0.0333333333", "0.0166666667"}) {
+        SCOPED_TRACE(frame_time);
+        const std::string tag = std::string("shootout_") + frame_time;
+        const std::string record = (dir_ / (tag + ".jsonl")).string();
+        const std::string common = std::string("--headless --seed 5 --frame-time ") + frame_time;
+        const GameRun play = run_game(common + " --autoplay --levels 1 --save-dir " +
+                                      save_from_before(tag) + " --record " + record);
+        ASSERT_EQ(play.exit_code, 0) << play.output;
+        EXPECT_NE(play.output.find("level 7 EXECUTE won"), std::string::npos) << play.output;
+        const long frames = frames_of(play.output);
+        ASSERT_GT(frames, 0) << play.output;
+        const GameRun replay =
+            run_game(common + " --replay " + record + " --frames " + std::to_string(frames) +
+                     " --save-dir " + save_from_before(tag + "_replay"));
+        EXPECT_FALSE(hash_of(replay.output).empty()) << replay.output;
+        EXPECT_EQ(hash_of(replay.output), hash_of(play.output));
+    }
+}
+
 TEST_F(LevelsE2E, EveryLevelIsWonInBoundedTimeAndReplaysRepeatAtEitherFrameTime) {
     const GameRun all = run_game("--headless --autoplay --levels 10 --save-dir " + fresh_save("all"));
     ASSERT_EQ(all.exit_code, 0) << all.output;

@@ -1,6 +1,7 @@
 // Bullets: they fly, hurt what has hit points, mark walls and go on first contact.
 #include "player/bullet.h"
 #include "enemies/enemy_ragdoll.h"
+#include "enemies/shootout_enemy.h"
 #include "enemy_fixture.h"
 #include "platform/content/type_registry.h"
 #include "platform/physics/collider.h"
@@ -56,6 +57,26 @@ TEST_F(BulletTest, ABulletTakesOneHitPointAndIsGone) {
     EXPECT_EQ(e->HP, 2);
     EXPECT_FALSE(b.get());
     EXPECT_EQ(count<ImpactMarker>(), 0);
+}
+
+// A shootout gunman waits for the first-person half: the runner's stray bullet leaves him whole
+// and flies on to the wall behind.
+TEST_F(BulletTest, ARunnersBulletPassesAShootoutEnemy) {
+    pf::Object* gunman = world().create_object("Gunman");
+    gunman->transform().set_position({0, 0, 5});
+    auto* col = gunman->add_component<pf::CapsuleCollider>();
+    col->center = {0, 1, 0};
+    col->refresh();
+    auto* e = gunman->add_component<ShootoutEnemy>();
+    wall("Wall", {0, 1, 9});
+    engine->step();
+    const int hp = e->HP;
+    pf::Ref<Bullet> b = fire({0, 1, 0}, {0, 0, 1});
+    engine->run_seconds(0.6f);
+    EXPECT_EQ(e->HP, hp);
+    EXPECT_FALSE(e->IsDead);
+    EXPECT_FALSE(b.get());
+    EXPECT_EQ(count<ImpactMarker>(), 1);  // it ended at the wall
 }
 
 TEST_F(BulletTest, BulletsThatKillLeaveOneRagdoll) {

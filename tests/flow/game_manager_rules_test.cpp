@@ -2,10 +2,11 @@
 // the exit opens with hostages, the finish line's hostage check, and the first-person
 // shootout timer with its low-time warning, running out and the run to the bomb.
 //
-// The combo enemies and the final combo enemy are the game's own. Classes of subsystems this
-// build does not have (hostages, collectible items, first-person controllers, shootout enemies,
-// bombs) are stood in by small behaviours registered here under the names the game manager
-// looks up, with the fields and operations it reads or calls.
+// The combo enemies, the final combo enemy and the shootout enemies are the game's own; the
+// shootout enemies count their alerts, and a first-person controller that counts its falls and
+// bomb runs implements the level flow's link. Classes of subsystems this build does not have
+// (hostages, collectible items, bombs) are stood in by small behaviours registered here under
+// the names the game manager looks up, with the fields and operations it reads or calls.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "enemies/combo_enemy.h"
 #include "enemies/enemy.h"
 #include "enemies/final_combo_enemy.h"
+#include "enemies/shootout_enemy.h"
 #include "flow/game_manager.h"
+#include "flow/shootout_player_link.h"
 #include "framework/level_manager.h"
 #include "framework/state_manager.h"
 #include "level_objects/end_trigger.h"
@@ -45,23 +48,36 @@ public:
 
 class StandInCollectibleItem : public pf::Behaviour {};
 
-class StandInShootoutEnemy : public pf::Behaviour {
+// A shootout enemy that counts the alerts it receives.
+class CountingShootoutEnemy : public ShootoutEnemy {
 public:
     int activations = 0;
-    void Activate() { ++activations; }
+    void Activate() override {
+        ++activations;
+        ShootoutEnemy::Activate();
+    }
 };
 
 class StandInBomb : public pf::Behaviour {};
 
-class StandInFPSController : public pf::Behaviour {
+// A first-person controller as the level flow sees it, counting what it is told.
+class CountingFPSController : public pf::Behaviour, public ShootoutPlayerLink {
 public:
     int falls = 0;
     int bombRuns = 0;
     glm::vec2 startingRotation{-1};
-    void Ragdoll() { ++falls; }
-    void MoveTowardsBomb() { ++bombRuns; }
-    void SetStartingRotation(glm::vec2 rot) { startingRotation = rot; }
+    pf::Behaviour& ControllerBehaviour() override { return *this; }
+    void Ragdoll() override { ++falls; }
+    void MoveTowardsBomb(pf::Component*) override { ++bombRuns; }
+    void SetStartingRotation(glm::vec2 rot) override { startingRotation = rot; }
+    glm::vec3 EyePosition() const override { return transform().position(); }
 };
+
+const pf::ComponentRegistrar<CountingShootoutEnemy> counting_shootout_enemy_type(
+    "CountingShootoutEnemy",
+    [](pf::TypeBuilder<CountingShootoutEnemy>& t) { t.base<ShootoutEnemy>(); });
+const pf::ComponentRegistrar<CountingFPSController> counting_fps_controller_type(
+    "CountingFPSController");
 
 // Registers T under `name` unless a type of that name already exists; true when the name
 // now stands for T. Runs after static registration, so a real class always wins.
@@ -87,20 +103,7 @@ std::string register_stand_ins() {
         {"CollectibleItem",
          stand_in<StandInCollectibleItem>("CollectibleItem",
                                           [](pf::TypeBuilder<StandInCollectibleItem>&) {})},
-        {"ShootoutEnemy", stand_in<StandInShootoutEnemy>(
-                              "ShootoutEnemy",
-                              [](pf::TypeBuilder<StandInShootoutEnemy>& t) {
-                                  t.operation("Activate", &StandInShootoutEnemy::Activate);
-                              })},
         {"Bomb", stand_in<StandInBomb>("Bomb", [](pf::TypeBuilder<StandInBomb>&) {})},
-        {"FPSController",
-         stand_in<StandInFPSController>(
-             "FPSController",
-             [](pf::TypeBuilder<StandInFPSController>& t) {
-                 t.operation("Ragdoll", &StandInFPSController::Ragdoll)
-                     .operation("MoveTowardsBomb", &StandInFPSController::MoveTowardsBomb)
-                     .operation("SetStartingRotation", &StandInFPSController::SetStartingRotation);
-             })},
     };
     for (const Entry& e : entries)
         if (!e.ours) return e.name;
@@ -397,6 +400,26 @@ TEST_F(GameManagerRulesTest, FinishLineNeedsEveryFreeHostage) {
     }
 }
 
+// Placed shootout enemies count in the level's total as well as in its shootout enemies, and
+// spawners add what they will bring in: the exit opens after the regular enemies alone, not
+// earlier.
+TEST_F(GameManagerRulesTest, ShootoutEnemiesDoNotOpenTheExitEarly) {
+    GameManager& gm = Play(level("EXECUTE", enemies(2) + R"(
+        {"name": "Gunman A", "components": [{"type": "ShootoutEnemy"}]},
+        {"name": "Gunman B", "components": [{"type": "ShootoutEnemy"}]},
+        {"name": "Door", "components": [{"type": "ShootoutEnemySpawner", "EnemiesToSpawn": 3}],
+         "children": [{"name": "Point"}]},)" + kExit));
+    EXPECT_EQ(gm.TotalEnemies(), 7);
+    EXPECT_EQ(gm.ShootoutEnemies, 5);
+    EXPECT_EQ(gm.GetRemainingEnemies(), 7);
+    auto* exit = Find("Level/Exit")->get_component<EndTrigger>();
+    EXPECT_FALSE(exit->IsOpen());
+    gm.EnemyKilled();
+    EXPECT_FALSE(exit->IsOpen());  // one regular enemy still stands
+    gm.EnemyKilled();
+    EXPECT_TRUE(exit->IsOpen());
+}
+
 // ---- Shootouts ---------------------------------------------------------------------------
 
 class ShootoutTest : public GameManagerRulesTest {
@@ -407,15 +430,15 @@ protected:
         GameManager& gm = Play(
             level("EXECUTE",
                   std::string(R"(
-            {"name": "Gunman A", "components": [{"type": "ShootoutEnemy"}]},
-            {"name": "Gunman B", "components": [{"type": "ShootoutEnemy"}]},)") +
+            {"name": "Gunman A", "components": [{"type": "CountingShootoutEnemy"}]},
+            {"name": "Gunman B", "components": [{"type": "CountingShootoutEnemy"}]},)") +
                       (withBomb ? R"({"name": "Bomb", "components": [{"type": "Bomb"}]},)" : "") +
                       R"({"name": "FPS", "active": false,
-                "components": [{"type": "FPSController"}]})"));
+                "components": [{"type": "CountingFPSController"}]})"));
         EXPECT_EQ(gm.ShootoutEnemies, 2);
         EXPECT_EQ(gm.BombPresent, withBomb);
         pf::Object* fps = Find("Level/FPS");
-        controller = fps->get_component<StandInFPSController>();
+        controller = fps->get_component<CountingFPSController>();
         gm.SwitchToFPSPlayer({pf::Ref<pf::Object>(fps)}, fullTime, false, 0, {}, {}, {}, {}, 1);
         EXPECT_TRUE(Find("Canvas/Timer Frame")->active_self());
         gm.ChangeFPSPlayer({30, -5});
@@ -426,7 +449,7 @@ protected:
     pf::ui::Image* Bar() {
         return Find("Canvas/Timer Frame/Timer Bar")->get_component<pf::ui::Image>();
     }
-    StandInFPSController* controller = nullptr;
+    CountingFPSController* controller = nullptr;
 };
 
 // Ten seconds of forty with a threshold of 25 %: the warning waits for 10 s or less.
@@ -436,9 +459,9 @@ TEST_F(ShootoutTest, LowTimeWarningStartsAtTheThresholdAndNotWhileFrozen) {
     gm.FreezeShootoutTimer = true;
     gm.AlertShootoutEnemies(25, 4);
     EXPECT_TRUE(gm.EnemiesAlerted);
-    EXPECT_EQ(Find("Level/Gunman A")->get_component<StandInShootoutEnemy>()->activations, 1);
+    EXPECT_EQ(Find("Level/Gunman A")->get_component<CountingShootoutEnemy>()->activations, 1);
     gm.AlertShootoutEnemies(25, 4);  // only the first call acts
-    EXPECT_EQ(Find("Level/Gunman B")->get_component<StandInShootoutEnemy>()->activations, 1);
+    EXPECT_EQ(Find("Level/Gunman B")->get_component<CountingShootoutEnemy>()->activations, 1);
 
     engine->run_seconds(1.0f);  // frozen: neither the countdown nor the warning runs
     EXPECT_FLOAT_EQ(gm.ShootoutTimer, 10.3f);

@@ -214,6 +214,38 @@ def rounded_box(x, y, w, h, radius):
     return (int(255 * shade), int(255 * shade), int(255 * shade), int(255 * cover(d)))
 
 
+def sight(x, y, shot=False, s=64):
+    # Four ticks round a gap and a centre dot; the shot picture spreads the ticks outwards.
+    c = s / 2
+    u, v = abs(x - c), abs(y - c)
+    gap, length, half = (12, 27, 2.2) if shot else (7, 22, 2.2)
+    d_tick = min(max(abs(u) - half, max(gap - v, v - length)), max(abs(v) - half, max(gap - u, u - length)))
+    d_dot = math.hypot(x - c, y - c) - 2.2
+    k = max(cover(d_tick), 0.0 if shot else cover(d_dot))
+    return (255, 255, 255, int(255 * k))
+
+
+def ammo_round(x, y, w=14, h=34):
+    # One pistol round standing up: a brass case and a round-nosed bullet.
+    u = x - w / 2
+    d_case = max(abs(u) - 5.5, max(1.5 - y, y - 20))
+    d_nose = max(abs(u) - 5.0, y - 20.5) if y < 21 else math.hypot(u / 5.0, (y - 21) / 11.0) * 5.0 - 5.0
+    k_case, k_nose = cover(d_case), cover(d_nose)
+    if k_case > 0:
+        shade = 200 + int(40 * (1 - abs(u) / 6))
+        return (shade, int(shade * 0.78), 60, int(255 * k_case))
+    return (190, 110, 70, int(255 * k_nose))
+
+
+def blood_frame(x, y, w=135, h=240):
+    # A red rim round the screen that thickens into the corners; clear in the middle. White
+    # tints (the game manager's fades) show it as drawn.
+    u, v = abs(x - w / 2) / (w / 2), abs(y - h / 2) / (h / 2)
+    edge = max(u, v) ** 6 + (u * v) ** 3 * 0.6
+    a = min(1.0, edge * 1.1)
+    return (150, 8, 8, int(235 * a))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "enemy_icon.png"), 64, 64, lambda x, y: enemy_icon(x, y))
@@ -234,6 +266,10 @@ def main():
     write_png(os.path.join(OUT, "mark_crosshair.png"), 48, 48, crosshair)
     write_png(os.path.join(OUT, "ring.png"), 64, 64, ring)
     write_png(os.path.join(OUT, "button.png"), 128, 64, lambda x, y: rounded_box(x, y, 128, 64, 18))
+    write_png(os.path.join(OUT, "crosshair_aim.png"), 64, 64, sight)
+    write_png(os.path.join(OUT, "crosshair_shot.png"), 64, 64, lambda x, y: sight(x, y, shot=True))
+    write_png(os.path.join(OUT, "ammo_round.png"), 14, 34, ammo_round)
+    write_png(os.path.join(OUT, "blood_frame.png"), 135, 240, blood_frame)
 
 
 if __name__ == "__main__":

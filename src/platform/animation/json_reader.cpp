@@ -61,7 +61,10 @@ std::optional<float> JsonReader::number(const json& obj, const std::string& path
         return std::nullopt;
     }
     const double d = it->get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) {
+    // Compared as the float it becomes, so that a value written as the bound (a key at the
+    // clip's length, both 0.35) is within it whichever way the two roundings fall.
+    const float f = static_cast<float>(d);
+    if (!std::isfinite(d) || f < lo || f > hi) {
         error(p, "expected " + range.str());
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include "platform/content/asset_cache.h"
 #include "platform/content/content_files.h"
 #include "platform/content/scene_loader.h"
+#include "platform/content/template.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/object.h"
 
@@ -89,6 +90,21 @@ std::vector<ContentError> validate_content(const std::string& data_root) {
         errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
     }
     return errors;
+}
+
+bool template_root_has(const Template& t, std::type_index type) {
+    const nlohmann::json& root = t.root;
+    if (!root.is_object()) return false;
+    if (root.contains("template")) return true;
+    auto it = root.find("components");
+    if (it == root.end() || !it->is_array()) return false;
+    for (const nlohmann::json& c : *it) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+        for (const TypeInfo* info = TypeRegistry::instance().find(c["type"].get<std::string>());
+             info; info = info->base)
+            if (info->type == type) return true;
+    }
+    return false;
 }
 
 }  // namespace pf

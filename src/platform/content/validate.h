@@ -18,6 +18,11 @@ class Object;
 // each object; report with ctx.error_at(path_of(object) ...). Registered at start-up.
 using ObjectCheck = std::function<void(Object& object, LoadContext& ctx)>;
 void register_object_check(ObjectCheck check);
+// Whether a template's root object carries a component of `type` (or of a type derived from
+// it) by its authored entries. A root that places another template counts as carrying it (that
+// template is checked on its own).
+struct Template;
+bool template_root_has(const Template& t, std::type_index type);
 // Checks of a catalogue asset's record after it loaded (`record` is the asset).
 using RecordCheck = std::function<void(const void* record, LoadContext& ctx)>;
 void register_record_check(std::type_index type, RecordCheck check);

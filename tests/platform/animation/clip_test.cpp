@@ -39,6 +39,21 @@ TEST(Clip, SamplesKeysLinearlyAndHoldsTheEnds) {
     EXPECT_FLOAT_EQ(clip->sample_track(0, 2.0f).position.x, 2.0f);
 }
 
+// Lengths whose float falls below the decimal written (0.35, 0.45) still take a key at the
+// length itself.
+TEST(Clip, AKeyAtTheClipsLengthIsWithinIt) {
+    for (const char* length : {"0.35", "0.45", "0.18", "1.1"}) {
+        SCOPED_TRACE(length);
+        const std::string l = length;
+        auto clip = make_clip(R"({"name": "c", "length": )" + l + R"(, "tracks": [
+            {"path": "Body", "position": [{"time": 0, "value": [0, 0, 0]},
+                                          {"time": )" +
+                              l + R"(, "value": [1, 0, 0]}]}]})");
+        ASSERT_TRUE(clip);
+        EXPECT_FLOAT_EQ(clip->sample_track(0, clip->length).position.x, 1.0f);
+    }
+}
+
 TEST(Clip, EulerOrderIsZThenXThenY) {
     // z 90 turns +x to +y; then x 90 pitches +y to +z (left-handed: positive x pitches forward
     // axes down, so up goes forward); then y 90 turns +z to +x.

@@ -1,0 +1,64 @@
+// The ordinary first-person gun: aims by dragging, fires on lifting the finger (or while it is
+// held, for automatic weapons), in bursts when authored so, reloads with a radial indicator when
+// the magazine is empty. Each shot is one ray from the camera: head hits kill, body hits wound,
+// walls take impact marks and loose objects are pushed. Degrees, metres, seconds of game time,
+// shots per second. Behaviour on the root of a first-person player template; main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "player/fps_controller.h"
+
+class FPSPlayer : public FPSController {
+public:
+    std::vector<pf::Ref<pf::Object>> scopes;             // one per scope level 1, 2, ...
+    std::vector<pf::Ref<pf::Object>> scopeRenderMeshes;  // their lenses
+    pf::Ref<pf::Object> silencer;
+    pf::TemplateRef bulletIcon;         // one round in the ammunition widget
+    pf::TemplateRef impactMark;         // bullet hole
+    pf::TemplateRef finalBulletPrefab;  // the cinematic last bullet (not flown yet)
+    bool enableAutoFire = false;
+    float destructibleForce = 5;
+    float gunFireRate = 4;
+    bool useBurst = false;
+    int32_t burstCount = 3;
+    float burstDelay = 0.5f;
+    pf::Ref<pf::ParticleSystem> bulletShell;
+    uint32_t wallLM = 0;
+    float choiceCamFOV = 40;
+    float FOVTweenSpeed = 2;
+    // The magazine of this gun until the gun shop's ammunition levels exist.
+    int32_t magazineSize = 6;
+
+    void Start() override;
+    void Update() override;
+    virtual void StartUp();
+    virtual void Tick();
+    void Shoot();
+    void UnholsterWeapon();
+
+    // Read by tests and the autoplay.
+    bool Initialized() const { return _initialized; }
+    int AmmoCapacity() const { return _ammoCapacity; }
+    float FireDelay() const { return _fireDelay; }
+    bool ReadyToFire() const;  // a trigger now would fire
+
+protected:
+    pf::Routine Init();
+    pf::Routine IntroDelay();
+    pf::Routine Burst();
+    pf::Routine Reload();
+    void HitTest();
+
+    bool _isAiming = false;
+    int _ammoCapacity = 0;
+    float _fireTimer = 0;
+    float _burstTimer = 0;
+    float _fireDelay = 0.25f;
+    int _scopeID = 0;
+    bool _usingSilencer = false;
+    int _moneyShots = 0;
+    bool _initialized = false;
+    bool _moneyShot = false;  // the shot being made drops money
+};

@@ -1,0 +1,243 @@
+// The first-person gun through the pointer: a shot leaves on lifting the finger (or while it is
+// held, for automatic weapons), a head hit kills, a body hit wounds, an empty magazine reloads
+// and refills, the shootout timer's end drops the player into its ragdoll with a slow motion
+// that fails the level, and the shootout trigger hands the runner over to a first-person player.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "enemies/shootout_enemy.h"
+#include "flow/game_manager.h"
+#include "level_objects/shootout_trigger.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "player/fps_player.h"
+#include "player/fps_player_ragdoll.h"
+#include "runner_fixture.h"
+
+namespace {
+
+const char* kFpsPlayer = R"({"name": "FPS", "components": [
+    {"type": "FPSPlayer", "cam": "Arms/Camera", "arms": "Arms", "rotationSpeed": 1,
+     "introDelay": 0, "gunFireRate": 4, "magazineSize": 3, "wallLM": ["Obstacle"],
+     "ragdollPrefab": "parts/fps_ragdoll", "minRotY": -30, "maxRotY": 30}],
+  "children": [{"name": "Arms", "position": [0, 0.25, 0], "children": [
+    {"name": "Camera", "components": [{"type": "Camera"}, {"type": "FPSCamera"}, {"type": "CameraShaker"}]}]}]})";
+
+const char* kRagdoll = R"({"name": "FPS Ragdoll", "components": [
+    {"type": "FPSPlayerRagdoll", "slowMoTimeScale": 0.25, "slowMoDuration": 0.5, "cam": "Camera"}],
+  "children": [{"name": "Camera"}]})";
+
+const char* kGunman = R"({"name": "Gunman", "components": [
+    {"type": "ShootoutEnemy", "maxHP": 3, "maxAnimDelay": 0},
+    {"type": "CapsuleCollider", "center": [0, 0.8, 0], "radius": 0.35, "height": 1.6}],
+  "children": [{"name": "Head", "position": [0, 1.9, 0], "components": [
+    {"type": "SphereCollider", "radius": 0.18}, {"type": "EnemyHead", "enemy": "."}]}]})";
+
+const nlohmann::json kManager =
+    nlohmann::json::parse(R"([{"name": "Game Manager", "components": [{"type": "GameManager"}]}])");
+
+class FPSPlayerTest : public RunnerTest {
+protected:
+    void SetUp() override {
+        RunnerTest::SetUp();
+        files["parts/fps.json"] = kFpsPlayer;
+        files["parts/fps_ragdoll.json"] = kRagdoll;
+        files["parts/gunman.json"] = kGunman;
+    }
+    // The level, a game manager, a gunman 6 m ahead and a first-person player at (0, 1.5, 0),
+    // handed over without the camera's switch.
+    void Enter(float timer = 30, const std::string& playerFields = "") {
+        build(kManager);
+        gm = GameManager::instance;
+        ASSERT_NE(gm, nullptr);
+        Tarsel::StateManager::SetState(Tarsel::State::Game);  // the manager starts at the map
+        gunman = Make("parts/gunman", {0, 0, 6})->get_component<ShootoutEnemy>();
+        std::string t = kFpsPlayer;
+        if (!playerFields.empty())
+            t.replace(t.find("\"magazineSize\": 3"), std::string("\"magazineSize\": 3").size(),
+                      playerFields);
+        files["parts/fps.json"] = t;
+        pf::Object* fps = Make("parts/fps", {0, 1.5f, 0});
+        player = fps->get_component<FPSPlayer>();
+        gm->SetTutorialState(false);
+        gm->SwitchToFPSPlayer({pf::Ref<pf::Object>(fps)}, timer, false, 0, {}, {}, {}, {}, 1);
+        engine->run_frames(3);
+        ASSERT_TRUE(player->Initialized());
+    }
+    pf::Object* Make(const std::string& name, glm::vec3 at) {
+        pf::LoadContext ctx("test");
+        auto t = pf::load_template(name, ctx);
+        EXPECT_TRUE(t && ctx.ok()) << (ctx.errors().empty() ? "" : ctx.errors()[0].message);
+        pf::InstantiateOptions options;
+        options.position = at;
+        return pf::instantiate(world(), *t, options);
+    }
+    // Looks from the eye at `at` (the controller's yaw and pitch).
+    void LookAt(glm::vec3 at) {
+        const glm::vec3 d = at - player->EyePosition();
+        player->SetStartingRotation(
+            {glm::degrees(std::atan2(d.x, d.z)),
+             glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)))});
+    }
+    // Finger down on one frame, up on the next; the frame after the release is run too.
+    void Tap() {
+        const int64_t f = pf::Time::frame_count() + 1;
+        input.add(f, pf::PointerEvent::Kind::Down, {270, 480});
+        input.add(f + 1, pf::PointerEvent::Kind::Up, {270, 480});
+        run_until(f + 1);
+    }
+
+    GameManager* gm = nullptr;
+    ShootoutEnemy* gunman = nullptr;
+    FPSPlayer* player = nullptr;
+};
+
+TEST_F(FPSPlayerTest, ABodyShotWoundsAndAHeadShotKills) {
+    Enter();
+    LookAt({0, 0.9f, 6});
+    Tap();
+    EXPECT_EQ(gm->ShotsFired, 1);
+    EXPECT_EQ(gm->ShotsHit, 1);
+    EXPECT_EQ(gunman->HP, 2);
+    EXPECT_FALSE(gunman->IsDead);
+    EXPECT_TRUE(gm->EnemiesAlerted);  // the first touch woke the shootout
+    EXPECT_EQ(player->Ammo(), 2);
+
+    engine->run_seconds(0.5f);
+    LookAt({0, 1.9f, 6});
+    Tap();
+    EXPECT_TRUE(gunman->IsDead);
+    EXPECT_EQ(gm->Headshots, 1);
+    EXPECT_EQ(gm->EnemiesKilled, 1);
+    EXPECT_TRUE(gm->Finished);  // the only shootout enemy: the level is won
+    EXPECT_TRUE(gm->LevelWon);
+}
+
+TEST_F(FPSPlayerTest, HoldingOnlyAimsAndTheShotLeavesOnRelease) {
+    Enter();
+    LookAt({3, 1.5f, 6});  // at nothing
+    const int64_t f = pf::Time::frame_count() + 1;
+    input.add(f, pf::PointerEvent::Kind::Down, {270, 480});
+    for (int i = 1; i <= 30; ++i) input.add(f + i, pf::PointerEvent::Kind::Move, {270.0f + i, 480});
+    input.add(f + 31, pf::PointerEvent::Kind::Up, {300, 480});
+    run_until(f + 29);  // the frame of the last move
+    EXPECT_EQ(gm->ShotsFired, 0);
+    EXPECT_GT(player->Yaw(), glm::degrees(std::atan2(3.0f, 6.0f)));  // dragging right turned it
+    run_until(f + 30);
+    EXPECT_EQ(gm->ShotsFired, 1);
+    EXPECT_EQ(gm->ShotsHit, 0);
+}
+
+TEST_F(FPSPlayerTest, AutomaticFireShootsEveryFireDelayWhileHeld) {
+    Enter(30, R"("enableAutoFire": true, "magazineSize": 20)");
+
+    LookAt({3, 1.5f, 6});
+    const int64_t f = pf::Time::frame_count() + 1;
+    input.add(f, pf::PointerEvent::Kind::Down, {270, 480});
+    run_until(f);
+    engine->run_seconds(1.0f);  // 4 shots a second; the first at once
+    EXPECT_GE(gm->ShotsFired, 4);
+    EXPECT_LE(gm->ShotsFired, 5);
+}
+
+TEST_F(FPSPlayerTest, AnEmptyMagazineReloadsAndRefills) {
+    Enter();
+    LookAt({3, 1.5f, 6});
+    for (int i = 0; i < 3; ++i) {
+        Tap();
+        engine->run_seconds(0.3f);
+    }
+    EXPECT_EQ(player->Ammo(), 0);
+    EXPECT_TRUE(player->IsReloading());
+    EXPECT_FALSE(player->CanShoot);
+    Tap();  // a shot while reloading does nothing
+    EXPECT_EQ(gm->ShotsFired, 3);
+    engine->run_seconds(1.2f);  // no reload clip: it lasts a second
+    EXPECT_FALSE(player->IsReloading());
+    EXPECT_TRUE(player->CanShoot);
+    EXPECT_EQ(player->Ammo(), 3);
+    Tap();  // the first shot after the reload leaves at once
+    EXPECT_EQ(gm->ShotsFired, 4);
+}
+
+TEST_F(FPSPlayerTest, TheTimersEndDropsThePlayerIntoASlowMotionThatFails) {
+    Enter(0.5f);
+    LookAt({3, 1.5f, 6});
+    Tap();  // wakes the shootout and starts the timer; the shot goes wide
+    int64_t guard = 0;
+    while (!world().find_object_of_type<FPSPlayerRagdoll>() && ++guard < 120) engine->step();
+    ASSERT_NE(world().find_object_of_type<FPSPlayerRagdoll>(), nullptr);
+    EXPECT_FALSE(player->object().active_self());
+    EXPECT_FLOAT_EQ(pf::Time::time_scale(), 0.25f);
+    EXPECT_FALSE(gm->Finished);
+    engine->run_frames(40);  // more than half a real second
+    EXPECT_FLOAT_EQ(pf::Time::time_scale(), 1.0f);
+    EXPECT_TRUE(gm->Finished);
+    EXPECT_FALSE(gm->LevelWon);
+}
+
+TEST_F(FPSPlayerTest, TheShootoutTriggerHandsTheRunnerOver) {
+    files["parts/trigger.json"] =
+        R"({"name": "Shootout Trigger", "position": [0, 0.5, 3], "components": [
+        {"type": "BoxCollider", "size": [6, 1, 1], "isTrigger": true},
+        {"type": "ShootoutTrigger", "FPSPlayerPrefabs": ["parts/fps"], "shootoutTimer": 25,
+         "startingRotation": [10, -5]}],
+      "children": [{"name": "Marker"}]})";
+    build(kManager);
+    gm = GameManager::instance;
+    ASSERT_NE(gm, nullptr);
+    Tarsel::StateManager::SetState(Tarsel::State::Game);
+    pf::Object* trigger = Make("parts/trigger", {0, 0.5f, 3});
+    auto* t = trigger->get_component<ShootoutTrigger>();
+    t->Activate();
+    run_until(drag({{0, 0, 1.5f}, {0, 0, 3}, {0, 0, 4.5f}, {0, 0, 6}}));
+    int guard = 0;
+    while (!t->Fired() && ++guard < 300) engine->step();
+    ASSERT_TRUE(t->Fired());
+    FPSPlayer* made = world().find_object_of_type<FPSPlayer>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->transform().position(), glm::vec3(0, 1.5f, 3));
+    EXPECT_FLOAT_EQ(made->Yaw(), 10);
+    EXPECT_FLOAT_EQ(made->Pitch(), -5);
+    EXPECT_FLOAT_EQ(gm->ShootoutTimer, 25);
+    EXPECT_FLOAT_EQ(gm->ShootoutTime, 25);
+    EXPECT_LT(runner->transform().position().y, -900);  // out of the way
+    EXPECT_FALSE(cam->object().active_self());          // the first-person camera sees now
+    EXPECT_FALSE(trigger->get_component<pf::Collider>()->enabled());  // it fires once
+    EXPECT_FALSE(trigger->child(0)->active_self());
+}
+
+// With an entrance animation the runner is placed for it, the camera tweens towards the
+// first-person camera, and at the tween's end the player is activated by the game manager.
+TEST_F(FPSPlayerTest, AnEntranceAnimationHandsOverAtTheCamerasTweenEnd) {
+    files["parts/trigger.json"] = R"({"name": "Shootout Trigger", "components": [
+        {"type": "BoxCollider", "size": [6, 1, 1], "isTrigger": true},
+        {"type": "ShootoutTrigger", "FPSPlayerPrefabs": ["parts/fps"], "shootoutTimer": 20,
+         "animationName": "Kick", "playerPosBeforeAnim": "Stand Here", "shootoutDelay": 0.2,
+         "shootoutTweenSpeed": 4}],
+      "children": [{"name": "Marker"}, {"name": "Stand Here", "position": [1, 0.4, 0]}]})";
+    build(kManager);
+    gm = GameManager::instance;
+    ASSERT_NE(gm, nullptr);
+    Tarsel::StateManager::SetState(Tarsel::State::Game);
+    pf::Object* trigger = Make("parts/trigger", {0, 0.5f, 3});
+    auto* t = trigger->get_component<ShootoutTrigger>();
+    t->Activate();
+    run_until(drag({{0, 0, 1.5f}, {0, 0, 3}, {0, 0, 4.5f}}));
+    int guard = 0;
+    while (!t->Fired() && ++guard < 300) engine->step();
+    ASSERT_TRUE(t->Fired());
+    EXPECT_NEAR(runner->transform().position().x, 1, 1e-4);  // placed for the entrance
+    FPSPlayer* made = world().find_object_of_type<FPSPlayer>(true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->object().active_self());  // waits for the camera
+    EXPECT_TRUE(cam->object().active_self());
+    engine->run_seconds(1.0f);
+    EXPECT_TRUE(made->object().active_self());
+    EXPECT_FALSE(cam->object().active_self());
+    EXPECT_FLOAT_EQ(gm->ShootoutTimer, 20);
+}
+
+}  // namespace
