@@ -1,8 +1,10 @@
 // Authoring rules of the execution catalogue that --validate enforces: at least one execution
-// is unlocked from the start, and no more than the catalogue holds.
+// is unlocked from the start, and no more than the catalogue holds; every execution's template
+// holds the runner's double and the paired camera.
 #include <string>
 
 #include "platform/content/validate.h"
+#include "player/execution_template_check.h"
 #include "progression/execution_unlock_data.h"
 
 namespace {
@@ -19,10 +21,14 @@ const bool registered = [] {
                                  std::to_string(count) + "), found " + std::to_string(s));
             if (data.RankList.empty())
                 ctx.error_at("/RankList", "expected at least one rank image");
-            for (size_t i = 0; i < data.ExecutionList.size(); ++i)
+            for (size_t i = 0; i < data.ExecutionList.size(); ++i) {
+                const std::string at = "/ExecutionList/" + std::to_string(i) + "/ExecutionPrefab";
                 if (!data.ExecutionList[i].ExecutionPrefab)
-                    ctx.error_at("/ExecutionList/" + std::to_string(i) + "/ExecutionPrefab",
-                                 "expected an execution template");
+                    ctx.error_at(at, "expected an execution template");
+                else
+                    CheckExecutionTemplate(data.ExecutionList[i].ExecutionPrefab,
+                                           "execution " + std::to_string(i), at, ctx);
+            }
         });
     return true;
 }();
