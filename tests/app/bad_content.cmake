@@ -10,7 +10,9 @@ foreach(expected
     "levels/broken_level.json: /children/1: the draw point \"Broken Level/Draw Point\" lists no enemies"
     "levels/broken_level.json: /children/2: the enemy \"Broken Level/Bare Enemy\" needs its ragdollPrefab template"
     "catalogue/execution_unlocks.json: /StartingUnlockedExecutions: expected from 1 to the number of executions (1), found 0"
-    "catalogue/execution_unlocks_too_many.json: /StartingUnlockedExecutions: expected from 1 to the number of executions (2), found 3")
+    "catalogue/execution_unlocks_too_many.json: /StartingUnlockedExecutions: expected from 1 to the number of executions (2), found 3"
+    "levels/bare_execution.json: /children/0: the enemy \"Bare Execution/Enemy\" (ExecutionPrefab) names the execution template \"templates/no_double\", which has no ExecutionPlayer"
+    "levels/bare_execution.json: /children/0: the enemy \"Bare Execution/Enemy\" (ExecutionPrefab) names the execution template \"templates/no_double\", which has no camera")
   string(FIND "${err}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the report: ${expected}\n--- report:\n${err}")

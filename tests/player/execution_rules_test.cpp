@@ -270,7 +270,8 @@ TEST_F(ExecutionRulesTest, ShowcaseZoomsGoToTheShowcaseCamera) {
 }
 
 // Execution templates without the runner's double or the paired camera, named by an enemy or
-// by the catalogue, and special-execution groups too small or with too few victims' doubles,
+// by the catalogue, a double's kill event without its combo extra (or an extra no event
+// kills), and special-execution groups too small or with too few victims' doubles,
 // are authoring errors with the file and the JSON path; a complete group passes.
 TEST_F(ExecutionRulesTest, BrokenExecutionTemplatesAndGroupsAreReportedWithFileAndPath) {
     namespace fs = std::filesystem;
@@ -292,6 +293,19 @@ TEST_F(ExecutionRulesTest, BrokenExecutionTemplatesAndGroupsAreReportedWithFileA
     files["templates/v/no_camera.json"] = R"({"name": "No Camera", "children": [
         {"name": "Hero Double", "components": [{"type": "ExecutionPlayer"}]},
         {"name": "Enemy Double", "components": [{"type": "ExecutionEnemy"}]}]})";
+    // A double whose clip kills the first extra without naming it, and one naming an extra no
+    // event kills.
+    files["animation/kill_one.json"] = R"({"name": "kill_one", "length": 0.5, "loop": false,
+        "tracks": [], "events": [{"time": 0.2, "operation": "KillEnemy1"}]})";
+    files["animation/kill_one_controller.json"] = R"({"name": "kill_one_controller",
+        "parameters": [], "layers": [{"name": "Base", "default_state": "Execution",
+        "states": [{"name": "Execution", "clip": "kill_one"}], "transitions": []}]})";
+    std::string killsUnnamed = execution("Kills Unnamed", 1, 1);
+    const std::string strike = "animation/strike_controller";
+    killsUnnamed.replace(killsUnnamed.find(strike), strike.size(), "animation/kill_one_controller");
+    files["templates/v/kills_unnamed.json"] = killsUnnamed;
+    files["templates/v/named_unkilled.json"] =
+        execution("Named Unkilled", 1, 1, R"("enemy1": "Extra 1")");
     for (int i = 1; i <= 2; ++i)
         files["sprites/rank_" + std::to_string(i) + ".png"] = "\x89PNG\r\n\x1a\n";
     // An enemy the enemy checks accept, at `path` in its level, carrying `prefab`.
@@ -320,6 +334,8 @@ TEST_F(ExecutionRulesTest, BrokenExecutionTemplatesAndGroupsAreReportedWithFileA
     };
     level("levels/no_player.json", guard("Enemy", "Enemy", "templates/v/no_player"));
     level("levels/no_camera.json", guard("Enemy", "Enemy", "templates/v/no_camera"));
+    level("levels/extras.json", guard("Enemy A", "Enemy A", "templates/v/kills_unnamed") + ", " +
+                                    guard("Enemy B", "Enemy B", "templates/v/named_unkilled"));
     level("levels/small_group.json", group({"templates/v/good"}));
     level("levels/short_template.json", group({"templates/v/one_victim", "templates/v/good"}));
     level("levels/good.json", guard("Enemy", "Enemy", "templates/v/good") + ", " +
@@ -347,6 +363,12 @@ TEST_F(ExecutionRulesTest, BrokenExecutionTemplatesAndGroupsAreReportedWithFileA
         "catalogue/executions.json: /ExecutionList/1/ExecutionPrefab: execution 1 names the "
         "execution "
         "template \"templates/v/no_camera\", which has no camera",
+        "levels/extras.json: /children/0: the enemy \"Level/Enemy A\" (ExecutionPrefab) names the "
+        "execution template \"templates/v/kills_unnamed\", whose double fires KillEnemy1 without "
+        "naming its enemy1",
+        "levels/extras.json: /children/1: the enemy \"Level/Enemy B\" (ExecutionPrefab) names the "
+        "execution template \"templates/v/named_unkilled\", whose double names its enemy1 but "
+        "never fires KillEnemy1",
     };
     for (const char* want : expected)
         EXPECT_TRUE(
@@ -354,6 +376,29 @@ TEST_F(ExecutionRulesTest, BrokenExecutionTemplatesAndGroupsAreReportedWithFileA
                         [&](const std::string& t) { return t.find(want) != std::string::npos; }))
             << want << "\n in " << ::testing::PrintToString(texts);
     EXPECT_EQ(texts.size(), std::size(expected)) << ::testing::PrintToString(texts);
+}
+
+// The content the checks report still plays: a template without the runner's double makes the
+// runner shoot the enemy down instead, one without a camera plays and hands back without a pose.
+TEST_F(ExecutionRulesTest, TemplatesTheChecksReportStillPlay) {
+    files["templates/no_player.json"] = R"({"name": "No Player", "children": [
+        {"name": "Enemy Double", "components": [{"type": "ExecutionEnemy"}]},
+        {"name": "Paired Camera", "components": [{"type": "Camera"}]}]})";
+    std::string noCamera = execution("No Camera", 1);
+    const std::string middle = R"({"name": "Middle Point"})";
+    noCamera.erase(noCamera.find(middle) + middle.size());  // the camera came after it
+    files["templates/no_camera.json"] = noCamera + "]}";
+    for (const char* prefab : {"templates/no_player", "templates/no_camera"}) {
+        SCOPED_TRACE(prefab);
+        new_world();
+        build(nlohmann::json::array({enemy("Enemy", {0, 0, 5}, prefab)}));
+        const int64_t release = drag({{0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {0, 0, 4}});
+        run_until(release);
+        engine->run_seconds(6);
+        EXPECT_TRUE(runner->object().active_self());
+        EXPECT_EQ(world().find_object_of_type<ExecutionPlayer>(), nullptr);
+        EXPECT_EQ(manager->EnemiesKilled, 1) << "executed, or shot down instead";
+    }
 }
 
 }  // namespace
