@@ -4,6 +4,9 @@
 // another, so bursts, bullets, ragdolls and money drops all happen inside the timed frames.
 // References measured in the same run: the same level for the same number of frames with nobody
 // drawing (hero and enemies idle), and an engine with the same systems and no objects.
+// Executions: the same level with every enemy carrying one of the catalogue's executions, its
+// frames while an execution plays against the idle level; and instantiating the execution
+// templates against instantiating the plain enemy template.
 // Reads content from the source tree's data folder (PS_SOURCE_DIR). Prints a summary at the end.
 #include <algorithm>
 #include <chrono>
@@ -55,6 +58,10 @@ constexpr int kEnemies = 20;
 constexpr float kScreenW = 540, kScreenH = 960, kDpi = 160;
 constexpr int kSettleFrames = 30;  // the camera eases into its drawing view before timing
 constexpr int64_t kFrameBudget = 20000;
+// The ordinary (one-victim) executions of the game's catalogue.
+const std::vector<const char*> kExecutions = {"knee_strike",     "double_tap", "pistol_whip",
+                                              "spin_kick",       "elbow_drop", "close_burst",
+                                              "shoulder_charge", "leg_sweep"};
 
 std::string data_folder() {
     const char* env = std::getenv("PS_SOURCE_DIR");
@@ -64,7 +71,7 @@ std::string data_folder() {
 
 // The level as tools/make_levels.py writes one (layers: 8 ground, 9 enemies, 10 walls), but
 // long: 20 enemies in a zigzag along +z, pillars beside the lane, the hero at the origin.
-json level_objects(bool with_level) {
+json level_objects(bool with_level, bool executions = false) {
     json objects = json::array();
     objects.push_back(
         {{"name", "Main Camera"},
@@ -95,10 +102,17 @@ json level_objects(bool with_level) {
     const float xs[] = {-1.5f, 1.5f, 0.0f, 2.0f, -2.0f};
     for (int i = 0; i < kEnemies; ++i) {
         const float z = 6.0f + 4.5f * float(i);
-        children.push_back({{"template", "templates/enemies/enemy"},
-                            {"name", "Enemy " + std::to_string(i + 1)},
-                            {"position", {xs[i % 5], 0, z}},
-                            {"rotation", {0, 180, 0}}});
+        json enemy = {{"template", "templates/enemies/enemy"},
+                      {"name", "Enemy " + std::to_string(i + 1)},
+                      {"position", {xs[i % 5], 0, z}},
+                      {"rotation", {0, 180, 0}}};
+        // The executed level: each enemy carries one of the game's ordinary executions in turn.
+        if (executions)
+            enemy["set"] = {
+                {"Enemy",
+                 {{"ExecutionPrefab", std::string("templates/executions/") +
+                                          kExecutions[size_t(i) % kExecutions.size()]}}}};
+        children.push_back(enemy);
     }
     // Pillars beside the lane the paths take, so the hero never stumbles over them.
     for (int i = 0; i < 6; ++i) {
@@ -153,8 +167,9 @@ private:
             }
             return;
         }
-        const bool ready = !hero_->IsMoving && !hero_->IsBusy && !hero_->BurstInEffect() &&
-                           !hero_->IsShooting() && pf::Time::time_scale() == 1.0f;
+        const bool ready = hero_->object().active_self() && !hero_->IsMoving && !hero_->IsBusy &&
+                           !hero_->BurstInEffect() && !hero_->IsShooting() &&
+                           pf::Time::time_scale() == 1.0f;
         ready_frames_ = ready ? ready_frames_ + 1 : 0;
         if (ready_frames_ < 20) return;  // let the camera come back to the drawing view
 
@@ -196,7 +211,7 @@ private:
 // bench level.
 class Game {
 public:
-    enum class Scene { Empty, Idle, Played };
+    enum class Scene { Empty, Idle, Played, Executed };
 
     explicit Game(Scene scene) {
         pf::EngineOptions eo;
@@ -213,7 +228,9 @@ public:
         }
 
         pf::LoadContext ctx("bench level");
-        if (!pf::load_scene_objects(engine_->world(), {{"objects", level_objects(true)}}, ctx)) {
+        if (!pf::load_scene_objects(engine_->world(),
+                                    {{"objects", level_objects(true, scene == Scene::Executed)}},
+                                    ctx)) {
             error_ = ctx.errors().empty() ? "the level did not load" : ctx.errors().front().text();
             return;
         }
@@ -224,7 +241,7 @@ public:
             error_ = "the level has no hero or not 20 enemies";
             return;
         }
-        if (scene == Scene::Played) {
+        if (scene == Scene::Played || scene == Scene::Executed) {
             driver_ = std::make_unique<PathDriver>(hero_, enemies);
             engine_->set_input_source(driver_.get());
         }
@@ -252,8 +269,8 @@ public:
     }
     // The level is played out: every enemy down and the hero standing again.
     bool finished() const {
-        return living_enemies() == 0 && !hero_->BurstInEffect() && !hero_->IsMoving &&
-               !hero_->IsBusy && pf::Time::time_scale() == 1.0f;
+        return living_enemies() == 0 && hero_->object().active_self() && !hero_->BurstInEffect() &&
+               !hero_->IsMoving && !hero_->IsBusy && pf::Time::time_scale() == 1.0f;
     }
     int strokes() const { return driver_ ? driver_->strokes() : 0; }
     size_t sounds_played() {
@@ -284,8 +301,10 @@ struct Census {
     size_t sounds = 0;
     size_t peak_bullets = 0, peak_ragdolls = 0, peak_money = 0;
     int64_t frames_with_bullets = 0, frames_with_ragdolls = 0, frames_with_money = 0;
+    int executions = 0;            // staged executions (the hero handed over to a double)
+    int64_t frames_executing = 0;  // frames that end with the hero's double on stage
 };
-Census g_census;
+Census g_census, g_exec_census;
 
 // Of the fastest iteration of each benchmark: wall-clock microseconds per frame on average, at
 // the 99th percentile and at worst, and game seconds simulated per real second.
@@ -296,10 +315,21 @@ struct Figures {
     double game_per_real = 0;
 };
 Figures g_played, g_idle, g_empty;
+// Of the executed level's fastest iteration: frames while an execution plays (from the frame
+// that instantiates its template to the one that brings the hero back).
+struct ExecutionFigures {
+    double us_per_frame = 0;  // mean over execution frames
+    double worst_us = 0;      // the slowest execution frame (mostly a template's instantiation)
+    double level_us_per_frame = 0;  // mean over all the level's frames
+    int64_t frames = 0;
+};
+ExecutionFigures g_executing;
+// Microseconds per instantiation of a template (best of the repetitions' means).
+double g_instantiate_execution_us = 0, g_instantiate_enemy_us = 0;
 
-Census take_census() {
+Census take_census(Game::Scene scene = Game::Scene::Played) {
     Census c;
-    Game game(Game::Scene::Played);
+    Game game(scene);
     if (!game.ok()) {
         c.error = game.error();
         return c;
@@ -307,6 +337,7 @@ Census take_census() {
     c.mesh_renderers = game.world().find_objects_of_type<pf::MeshRenderer>().size();
     const double t0 = pf::Time::time();
     const size_t sounds0 = game.sounds_played();
+    bool was_executing = false;
     while (!game.finished() && c.frames < kFrameBudget) {
         game.engine().step();
         ++c.frames;
@@ -319,6 +350,10 @@ Census take_census() {
         c.frames_with_bullets += b > 0;
         c.frames_with_ragdolls += r > 0;
         c.frames_with_money += m > 0;
+        const bool executing = !game.hero()->object().active_self();
+        c.executions += executing && !was_executing;
+        c.frames_executing += executing;
+        was_executing = executing;
     }
     c.game_seconds = pf::Time::time() - t0;
     c.kills = kEnemies - game.living_enemies();
@@ -396,6 +431,101 @@ void BM_EmptyEngine(benchmark::State& state) {
     run_frames_bench(state, Game::Scene::Empty, g_empty);
 }
 
+// The level whose enemies carry executions, played out: every enemy is executed, each from
+// its template's instantiation to the hero's return; the frames are timed one by one.
+void BM_ExecutedLevel(benchmark::State& state) {
+    if (!g_exec_census.ok) {
+        state.SkipWithError(g_exec_census.error.c_str());
+        return;
+    }
+    const int64_t frames = g_exec_census.frames;
+    ExecutionFigures best;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<Game>(Game::Scene::Executed);
+        if (!game->ok()) {
+            state.SkipWithError(game->error().c_str());
+            break;
+        }
+        state.ResumeTiming();
+        ExecutionFigures f;
+        double sum = 0, all = 0;
+        bool before = game->hero()->object().active_self();
+        for (int64_t i = 0; i < frames; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            game->engine().step();
+            const double us =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                    .count();
+            const bool after = game->hero()->object().active_self();
+            all += us;
+            if (!before || !after) {  // the hero handed over this frame, or is still away
+                sum += us;
+                ++f.frames;
+                f.worst_us = std::max(f.worst_us, us);
+            }
+            before = after;
+        }
+        state.PauseTiming();
+        f.us_per_frame = f.frames ? sum / double(f.frames) : 0;
+        f.level_us_per_frame = all / double(frames);
+        if (best.frames == 0 || f.us_per_frame < best.us_per_frame) best = f;
+        game.reset();
+        state.ResumeTiming();
+    }
+    state.counters["execution_frames"] = double(best.frames);
+    state.counters["execution_us_per_frame"] = best.us_per_frame;
+    state.counters["worst_execution_us"] = best.worst_us;
+    g_executing = best;
+}
+
+// Instantiating templates into a world with the game's systems: each of the catalogue's
+// ordinary executions in turn, against the plain enemy every level places (the reference).
+// Only the instantiation is timed; each copy is destroyed untimed before the next.
+void run_instantiate_bench(benchmark::State& state, bool execution, double& out_us) {
+    Game game(Game::Scene::Empty);
+    std::vector<std::shared_ptr<const pf::Template>> templates;
+    pf::LoadContext ctx("bench templates");
+    if (execution)
+        for (const char* name : kExecutions)
+            templates.push_back(
+                pf::load_template(std::string("templates/executions/") + name, ctx));
+    else
+        templates.push_back(pf::load_template("templates/enemies/enemy", ctx));
+    for (auto& t : templates)
+        if (!t) {
+            state.SkipWithError("a template did not load");
+            return;
+        }
+    constexpr int kCopies = 40;
+    double best = 1e30;
+    for (auto _ : state) {
+        double sum = 0;
+        for (int i = 0; i < kCopies; ++i) {
+            const pf::Template& t = *templates[size_t(i) % templates.size()];
+            const auto t0 = std::chrono::steady_clock::now();
+            pf::Object* root = pf::instantiate(game.world(), t);
+            sum += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                       .count();
+            if (root) game.world().destroy(root);
+            game.engine().step();  // applies the destroy; untimed
+        }
+        state.SetIterationTime(sum * 1e-6);
+        best = std::min(best, sum / kCopies);
+    }
+    state.counters["us_per_instantiation"] = best;
+    out_us = best;
+}
+void BM_InstantiateExecution(benchmark::State& state) {
+    run_instantiate_bench(state, true, g_instantiate_execution_us);
+}
+void BM_InstantiateEnemy(benchmark::State& state) {
+    run_instantiate_bench(state, false, g_instantiate_enemy_us);
+}
+
+BENCHMARK(BM_ExecutedLevel)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstantiateExecution)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstantiateEnemy)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayedLevel)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleLevel)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyEngine)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -424,6 +554,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_game: %s\n", g_census.error.c_str());
     }
 
+    g_exec_census = take_census(Game::Scene::Executed);
+    if (g_exec_census.ok && g_exec_census.executions != kEnemies) {
+        g_exec_census.ok = false;
+        g_exec_census.error = "only " + std::to_string(g_exec_census.executions) + " of " +
+                              std::to_string(kEnemies) + " enemies were executed";
+    }
+    if (g_exec_census.ok)
+        std::printf(
+            "executed level: %d executions in %lld frames (%.1f game s), %lld frames with "
+            "an execution on stage\n",
+            g_exec_census.executions, (long long)g_exec_census.frames, g_exec_census.game_seconds,
+            (long long)g_exec_census.frames_executing);
+    else
+        std::fprintf(stderr, "bench_game: %s\n", g_exec_census.error.c_str());
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
@@ -444,5 +589,22 @@ int main(int argc, char** argv) {
             std::printf("empty engine: %.1f us per frame; played / empty = %.1fx\n",
                         g_empty.us_per_frame, g_played.us_per_frame / g_empty.us_per_frame);
     }
-    return g_census.ok ? 0 : 1;
+    if (g_executing.frames > 0) {
+        std::printf(
+            "executing:    %.1f us per frame over %lld execution frames (goal < 1000; worst "
+            "%.0f), whole executed level %.1f",
+            g_executing.us_per_frame, (long long)g_executing.frames, g_executing.worst_us,
+            g_executing.level_us_per_frame);
+        if (g_idle.us_per_frame > 0)
+            std::printf("; executing / idle = %.2fx",
+                        g_executing.us_per_frame / g_idle.us_per_frame);
+        std::printf("\n");
+    }
+    if (g_instantiate_execution_us > 0)
+        std::printf(
+            "instantiate:  %.0f us per execution template (goal < 2000), %.0f us per plain "
+            "enemy; ratio %.2fx\n",
+            g_instantiate_execution_us, g_instantiate_enemy_us,
+            g_instantiate_enemy_us > 0 ? g_instantiate_execution_us / g_instantiate_enemy_us : 0.0);
+    return g_census.ok && g_exec_census.ok ? 0 : 1;
 }

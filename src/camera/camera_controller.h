@@ -84,6 +84,8 @@ public:
     float TargetFOV() const { return _targetFOV; }
     glm::vec3 FixedDrawPos() const { return _fixedDrawPos; }
     bool Tweening() const { return _tweening; }
+    // The offset the execution views frame from (close while zoomed in).
+    glm::vec3 ExecutionOffset() const { return _executionOffset; }
 
     // The projection scale for an aspect ratio (width / height): a / 0.5625 up to 9:16, the
     // wide-screen adjustment beyond. Pure, for tests.

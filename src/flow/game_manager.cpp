@@ -257,6 +257,10 @@ void GameManager::EnemyKilled() {
     CheckShootoutTrigger();
 }
 
+void GameManager::EnemiesJoined(int count) {
+    if (count > 0) _totalEnemies += count;
+}
+
 void GameManager::FlashKillIcon() {
     pf::Object* icon = killIcon.get();
     if (!icon) return;

@@ -93,6 +93,9 @@ public:
     void StartGame();
     void SetTutorialState(bool isTutorial);
     void EnemyKilled();
+    // Enemies that join the level during play (an execution's combo extras) are counted in
+    // its total: their kills are counted, and must not stand in for the level's own enemies.
+    void EnemiesJoined(int count);
     void HostageRescued();
     int GetRemainingEnemies() const;
     void AddComboKill();

@@ -2,7 +2,10 @@
 // enemies that open it; the ground the waypoint rays hit has a size; a boss level opens with a
 // level-start boss execution whose boss shows the level's start marker; a shootout trigger has a
 // first-person player template for the default gun (each a template with an FPSController) and,
-// with an entrance animation, the point the runner stands on for it.
+// with an entrance animation, the point the runner stands on for it; an enemy's execution
+// template holds the runner's double and the paired camera; a special-execution group holds
+// at least two enemies and its template a victim's double for each.
+#include "enemies/enemy.h"
 #include "enemies/execution_boss.h"
 #include "flow/level_settings.h"
 #include "level_objects/shootout_trigger.h"
@@ -12,7 +15,9 @@
 #include "platform/core/object.h"
 #include "player/draw_point.h"
 #include "player/fps_controller.h"
+#include "player/execution_template_check.h"
 #include "player/level_start_execution.h"
+#include "player/special_execution_trigger.h"
 
 namespace {
 
@@ -83,6 +88,49 @@ const bool registered = [] {
         if (!t->animationName.empty() && !t->playerPosBeforeAnim)
             ctx.error_at(p, who + " plays the entrance animation \"" + t->animationName +
                                 "\" but has no playerPosBeforeAnim object");
+    });
+    // The template an enemy carries is staged in its place when the runner reaches it.
+    pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
+        auto* e = o.get_component<Enemy>();
+        if (!e || !e->ExecutionPrefab) return;
+        const std::string p = ctx.path_of(&o);
+        CheckExecutionTemplate(e->ExecutionPrefab,
+                               "the enemy \"" + o.transform().path() + "\" (ExecutionPrefab)",
+                               p.empty() ? "/" : p, ctx);
+    });
+    // A special execution stages the group's enemies together in the first one's template.
+    pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
+        if (!o.get_component<SpecialExecutionTrigger>()) return;
+        std::string p = ctx.path_of(&o);
+        if (p.empty()) p = "/";
+        const std::string who = "the special-execution trigger \"" + o.transform().path() + "\"";
+        pf::Object* group = o.parent();
+        if (!group) {
+            ctx.error_at(p, who + " has no parent object (its group of enemies)");
+            return;
+        }
+        const auto enemies = group->get_components_in_children<Enemy>(true);
+        const std::string n = std::to_string(enemies.size());
+        if (enemies.size() < 2) {
+            ctx.error_at(p, who + " is in the group \"" + group->transform().path() + "\" with " +
+                                n + (enemies.size() == 1 ? " enemy" : " enemies") +
+                                " (expected at least two)");
+            return;
+        }
+        Enemy& first = *enemies.front();
+        const std::string firstPath = first.object().transform().path();
+        if (!first.ExecutionPrefab) {
+            ctx.error_at(p, who + ": the group's first enemy \"" + firstPath +
+                                "\" needs its ExecutionPrefab (the group's execution template)");
+            return;
+        }
+        auto parts = ReadExecutionTemplate(*first.ExecutionPrefab.get());
+        if (parts && parts->victims < int(enemies.size()))
+            ctx.error_at(p, who + ": the execution template \"" + first.ExecutionPrefab.name +
+                                "\" of the first enemy \"" + firstPath + "\" holds " +
+                                std::to_string(parts->victims) +
+                                " ExecutionEnemy doubles (expected one per group enemy, " + n +
+                                ")");
     });
     return true;
 }();

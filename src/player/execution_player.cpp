@@ -39,8 +39,15 @@ void ExecutionPlayer::StartExecution(Player* player, Enemy* enemy, Enemy* enem2)
     _started = true;
     start_routine(
         EndOfExecution(pf::Ref<Player>(player), pf::Ref<Enemy>(enemy), pf::Ref<Enemy>(enem2)));
+    int extras = 0;
     for (ComboEnemy* extra : {enemy1.get(), enemy2.get()})
-        if (extra) extra->ExecutionStarted(object());
+        if (extra) {
+            extra->ExecutionStarted(object());
+            if (!extra->IsDead) ++extras;
+        }
+    // The extras' kills are counted like any other: the level's total grows by them, so that
+    // they never open the exit while the level's own enemies still stand.
+    if (GameManager* gm = GameManager::instance) gm->EnemiesJoined(extras);
     if (!player) return;
 
     // The double wears the runner's body (the equipped skin) and its sunglasses.
@@ -97,12 +104,22 @@ pf::Routine ExecutionPlayer::EndOfExecution(pf::Ref<Player> player, pf::Ref<Enem
     object().world().destroy(&object());
 }
 
+void ExecutionPlayer::Zoom(bool zoomIn) {
+    if (_started) {
+        if (CameraController* cc = CameraController::instance) cc->ToggleZoom(zoomIn);
+        return;
+    }
+    // The win screen's showcase is filmed by its own camera, not by the level's hidden one.
+    for (CameraController* cc : object().world().find_objects_of_type<CameraController>())
+        if (cc->isSubCamera) cc->ToggleZoom(zoomIn);
+}
+
 void ExecutionPlayer::ZoomIn() {
-    if (CameraController* cc = CameraController::instance) cc->ToggleZoom(true);
+    Zoom(true);
 }
 
 void ExecutionPlayer::ZoomOut() {
-    if (CameraController* cc = CameraController::instance) cc->ToggleZoom(false);
+    Zoom(false);
 }
 
 void ExecutionPlayer::Fire(const pf::Ref<pf::ParticleSystem>& flash,

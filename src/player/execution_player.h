@@ -4,7 +4,7 @@
 // run its length plus `Delay`, it reports the kill, hands the paired camera's pose to the main
 // camera, brings the runner back at its own spot and removes itself. Seconds of game time.
 // Behaviour; main thread only. A double never started (the win screen's showcase) only plays
-// its effects: it kills and reports nothing.
+// its effects, its zooms on the showcase camera: it kills and reports nothing.
 #pragma once
 
 #include "platform/core/behaviour.h"
@@ -52,6 +52,7 @@ public:
 
 private:
     pf::Routine EndOfExecution(pf::Ref<Player> player, pf::Ref<Enemy> enemy, pf::Ref<Enemy> enem2);
+    void Zoom(bool zoomIn);  // the camera filming this double
     void Fire(const pf::Ref<pf::ParticleSystem>& flash, const pf::Ref<pf::ParticleSystem>& shell);
     void Kill(const pf::Ref<ComboEnemy>& target);
     pf::Object* Stage() const;  // the double's parent object (the template's root)

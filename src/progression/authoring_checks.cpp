@@ -1,9 +1,11 @@
 // Authoring rules of the catalogues that --validate enforces. Executions: at least one is
-// unlocked from the start, and no more than the catalogue holds. Skins: at least one, each with
-// a mesh, a material and an unlock level (skin 0, always owned, may unlock at any level).
+// unlocked from the start, and no more than the catalogue holds; every execution's template
+// holds the runner's double and the paired camera. Skins: at least one, each with a mesh, a
+// material and an unlock level (skin 0, always owned, may unlock at any level).
 #include <string>
 
 #include "platform/content/validate.h"
+#include "player/execution_template_check.h"
 #include "progression/execution_unlock_data.h"
 #include "progression/skin_shop_data.h"
 
@@ -21,10 +23,14 @@ const bool registered = [] {
                                  std::to_string(count) + "), found " + std::to_string(s));
             if (data.RankList.empty())
                 ctx.error_at("/RankList", "expected at least one rank image");
-            for (size_t i = 0; i < data.ExecutionList.size(); ++i)
+            for (size_t i = 0; i < data.ExecutionList.size(); ++i) {
+                const std::string at = "/ExecutionList/" + std::to_string(i) + "/ExecutionPrefab";
                 if (!data.ExecutionList[i].ExecutionPrefab)
-                    ctx.error_at("/ExecutionList/" + std::to_string(i) + "/ExecutionPrefab",
-                                 "expected an execution template");
+                    ctx.error_at(at, "expected an execution template");
+                else
+                    CheckExecutionTemplate(data.ExecutionList[i].ExecutionPrefab,
+                                           "execution " + std::to_string(i), at, ctx);
+            }
         });
     pf::register_record_check(typeid(SkinShopData), [](const void* record, pf::LoadContext& ctx) {
         const auto& data = *static_cast<const SkinShopData*>(record);

@@ -23,7 +23,10 @@ foreach(expected
     "meshes/bad_mesh.json: /vertices/1: expected an array of 3 numbers"
     "catalogue/skin_shop_empty.json: /skins: expected at least one skin"
     "catalogue/skin_shop_missing.json: /skins/0/Mesh: expected a mesh"
-    "catalogue/skin_shop_missing.json: /skins/0/UnlockLevel: expected an overall level number of 0 or more (missing)")
+    "catalogue/skin_shop_missing.json: /skins/0/UnlockLevel: expected an overall level number of 0 or more (missing)"
+
+    "levels/bare_execution.json: /children/0: the enemy \"Bare Execution/Enemy\" (ExecutionPrefab) names the execution template \"templates/no_double\", which has no ExecutionPlayer"
+    "levels/bare_execution.json: /children/0: the enemy \"Bare Execution/Enemy\" (ExecutionPrefab) names the execution template \"templates/no_double\", which has no camera")
   string(FIND "${err}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the report: ${expected}\n--- report:\n${err}")

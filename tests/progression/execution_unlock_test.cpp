@@ -9,10 +9,12 @@
 
 #include "../platform/core/test_world_fixture.h"
 #include "camera/camera_controller.h"
+#include "enemies/enemy.h"
 #include "flow/game_manager.h"
 #include "framework/player_prefs_x.h"
 #include "framework/state_manager.h"
 #include "platform/content/asset_cache.h"
+#include "platform/content/scene_loader.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -21,6 +23,7 @@
 #include "platform/time/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "player/player.h"
 #include "progression/execution_offer.h"
 #include "progression/execution_unlock_manager.h"
 
@@ -258,6 +261,62 @@ TEST_F(ExecutionUnlockTest, ThirtyPercentPerWinRanksUpOnTheFourthAndOffersExecut
     EXPECT_EQ(PlayerPrefs::get_int("ExecutionLevel"), 3);
     EXPECT_EQ(PlayerPrefs::get_float("ExecutionProgress"), 0.0f);
     EXPECT_EQ(TextOf("Canvas/Win Screen/Rank Panel/Rank Text"), "RANK 2");
+}
+
+// What a runner running into an enemy that carries execution 3 plays in the scene loaded now:
+// the name of the staged template's root ("Execution 0" ... "Execution 7"), or "" for none.
+std::string ExecutionPlayedFor3(pf::World& w, pf::Engine& engine) {
+    const nlohmann::json objects = {
+        {{"name", "Hero"}, {"components", {{{"type", "Player"}}}}},
+        {{"name", "Enemy"},
+         {"position", {0, 0, 2}},
+         {"rotation", {0, 180, 0}},
+         {"components", {{{"type", "Enemy"}, {"ExecutionPrefab", "templates/exec_3"}}}}}};
+    pf::LoadContext ctx("test objects");
+    std::vector<pf::Object*> roots;
+    if (!pf::load_scene_objects(w, {{"objects", objects}}, ctx, &roots)) return "<not loaded>";
+    roots[0]->get_component<Player>()->Execute(roots[1]->get_component<Enemy>());
+    for (int frame = 0; frame < 60; ++frame) {
+        for (int i = 0; i < kExecutions; ++i) {
+            const std::string name = "Execution " + std::to_string(i);
+            if (w.find(name)) return name;
+        }
+        engine.step();
+    }
+    return "";
+}
+
+// Before the rank-up an enemy's locked execution 3 is played as one of the starting ones;
+// once the rank-up's offer of it is taken, the same enemy is executed with it.
+TEST_F(ExecutionUnlockTest, ARankUpOffersAnExecutionThatThenPlaysInTheLevel) {
+    // Stageable executions, each named for its index.
+    for (int i = 0; i < kExecutions; ++i)
+        files["templates/exec_" + std::to_string(i) + ".json"] =
+            R"({"name": "Execution )" + std::to_string(i) + R"(", "children": [
+  {"name": "Hero Double", "position": [0, 0, -1], "components": [
+     {"type": "Animator", "controller": "animation/strike_controller"}, {"type": "ExecutionPlayer"}],
+   "children": [{"name": "Body"}]},
+  {"name": "Enemy Double", "position": [0, 0, 1], "components": [
+     {"type": "Animator", "controller": "animation/strike_controller"}, {"type": "ExecutionEnemy"}],
+   "children": [{"name": "Body"}]},
+  {"name": "Own Camera", "components": [{"type": "Camera"}]}]})";
+    PlayerPrefs::set_int("ExecutionLevel", 2);
+    PlayerPrefs::set_float("ExecutionProgress", 0.9f);
+
+    Load();
+    const std::string before = ExecutionPlayedFor3(world(), *engine);
+    EXPECT_TRUE(before == "Execution 0" || before == "Execution 1" || before == "Execution 2")
+        << "locked: a starting execution plays instead, not \"" << before << "\"";
+
+    ExecutionUnlockManager& m = Win();
+    ASSERT_TRUE(Active("Canvas/Win Screen/Rank Panel/Next")) << "the fourth win ranks up";
+    OpenShowcase(m);
+    ASSERT_EQ(m.OfferedExecution(), 3);
+    m.UnlockExecution();
+    engine->run_frames(2);
+    Leave();
+
+    EXPECT_EQ(ExecutionPlayedFor3(world(), *engine), "Execution 3");
 }
 
 TEST_F(ExecutionUnlockTest, SkippingLeavesTheExecutionLockedAndTheNextRankUpMovesOn) {

@@ -341,4 +341,15 @@ void check_template_json(const nlohmann::json& root, LoadContext& ctx) {
     if (o && ctx.ok()) run_object_checks(*o, ctx);
 }
 
+bool inspect_template(const Template& t, const std::function<void(Object& root)>& inspect) {
+    (void)template_loader_registered;
+    World scratch;
+    LoadContext ctx(t.file.empty() ? t.name : t.file);
+    Object* o = build_object(scratch, t.root, ctx, nullptr, 0);
+    ctx.run_deferred();
+    if (!o || !ctx.ok()) return false;
+    inspect(*o);
+    return true;
+}
+
 }  // namespace pf

@@ -3,6 +3,7 @@
 // is kept. Main thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ bool load_scene_objects(World& world, const nlohmann::json& scene, LoadContext& 
 // Checks a scene or template without keeping anything (content validation).
 void check_scene_json(const nlohmann::json& scene, LoadContext& ctx);
 void check_template_json(const nlohmann::json& root, LoadContext& ctx);
+
+// Builds a copy of the template into a scratch world with callbacks held and shows its root
+// to `inspect` (content checks of what a template must hold); the copy is gone afterwards.
+// False, with `inspect` not called, when the template does not build (its own file's
+// validation reports why).
+bool inspect_template(const Template& t, const std::function<void(Object& root)>& inspect);
 
 template <>
 struct ContentValue<AssetRef<Template>> {
