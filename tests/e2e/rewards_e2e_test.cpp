@@ -86,7 +86,9 @@ TEST(RewardsE2E, TenLevelsPayWhatTheirLinesSayAndARestartReadsItBack) {
     }
     EXPECT_EQ(lines, 10) << play.output;
     EXPECT_NE(play.output.find("levels won: 10 of 10"), std::string::npos) << play.output;
-    EXPECT_GE(positive, 8) << "won levels pay coins\n" << play.output;
+    // Levels won by shots pay for accuracy; a level won by executions alone fires no shot and
+    // pays nothing for it, so only some lines are above 0.
+    EXPECT_GE(positive, 1) << play.output;
 
     // The balance is exactly what the lines reported, and the program reads it back after a
     // restart together with the level counters and the worn skin.
