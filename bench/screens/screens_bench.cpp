@@ -5,6 +5,7 @@
 // (the state change or ShowShopScreen plus the first frame drawn) against the same reference.
 // Every frame ends with glFinish, so the pixel work llvmpipe does on the CPU is counted.
 // Rounds interleave the three screens; each figure is a median. Reads the source tree's data.
+// With PS_BENCH_SHOTS=DIR it writes one PNG of each screen there (to see what was measured).
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -123,6 +124,13 @@ struct Game {
     }
 };
 
+void shot(Game& game, const char* name) {
+    const char* dir = std::getenv("PS_BENCH_SHOTS");
+    if (!dir || !*dir) return;
+    game.frame();
+    game.renderer->save_png((fs::path(dir) / name).string());
+}
+
 struct Figures {
     std::vector<double> level, map, shop, open_map, open_shop;
 };
@@ -164,12 +172,14 @@ int main() {
     for (int round = 0; round < kRounds; ++round) {
         StateManager::SetState(State::PreGame);
         f.level.push_back(game.median_frame());
+        if (round == 0) shot(game, "level.png");
 
         auto t0 = Clock::now();
         StateManager::SetState(State::LevelMap);
         game.frame();
         f.open_map.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         f.map.push_back(game.median_frame());
+        if (round == 0) shot(game, "map.png");
 
         t0 = Clock::now();
         shop->ShowShopScreen();
@@ -177,6 +187,7 @@ int main() {
         f.open_shop.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         f.shop.push_back(game.median_frame());
+        if (round == 0) shot(game, "shop.png");
         portraits = world.find_objects_of_type<ShopSkin>().size();
         cameras_open = 0;
         for (pf::Camera* c : world.find_objects_of_type<pf::Camera>())
