@@ -184,8 +184,7 @@ int main() {
         t0 = Clock::now();
         shop->ShowShopScreen();
         game.frame();
-        f.open_shop.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        f.open_shop.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         f.shop.push_back(game.median_frame());
         if (round == 0) shot(game, "shop.png");
         portraits = world.find_objects_of_type<ShopSkin>().size();
@@ -202,10 +201,11 @@ int main() {
         std::printf("%-34s %8.2f ms (%.2f-%.2f)  %5.2fx the level frame\n", what, median(v), *lo,
                     *hi, median(v) / level);
     };
-    std::printf("GL %s, %dx%d; %zu level icons, %zu shop buttons, %zu cameras active in the "
-                "shop; %d rounds of %d frames per screen\n",
-                game.window->gl_version().c_str(), game.window->width(), game.window->height(),
-                icons, portraits, cameras_open, kRounds, kFramesPerScreen);
+    std::printf(
+        "GL %s, %dx%d; %zu level icons, %zu shop buttons, %zu cameras active in the "
+        "shop; %d rounds of %d frames per screen\n",
+        game.window->gl_version().c_str(), game.window->width(), game.window->height(), icons,
+        portraits, cameras_open, kRounds, kFramesPerScreen);
     row("level frame (start screen)", f.level);
     row("level map frame", f.map);
     row("skin shop frame", f.shop);

@@ -49,9 +49,10 @@ const bool registered = [] {
             ctx.error_at(p, "the multiplier \"" + o.transform().path() +
                                 "\" needs its arrow (the rectangle that swings over the zones)");
         if (!(m->arrowSpeed > 0))
-            ctx.error_at(p, "the multiplier \"" + o.transform().path() + "\" has arrowSpeed " +
-                                std::to_string(m->arrowSpeed) +
-                                " (expected above 0: a still arrow only ever hits the centre zone)");
+            ctx.error_at(p,
+                         "the multiplier \"" + o.transform().path() + "\" has arrowSpeed " +
+                             std::to_string(m->arrowSpeed) +
+                             " (expected above 0: a still arrow only ever hits the centre zone)");
     });
     pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
         auto* r = o.get_component<FinalRewardManager>();

@@ -13,9 +13,9 @@
 #include <regex>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/store/key_value_store.h"
 

@@ -306,10 +306,9 @@ TEST_F(RewardPanelTest, EveryBadRewardTableOrBarIsReportedOnItsOwn) {
             EXPECT_TRUE(texts.empty()) << c.what << ": " << ::testing::PrintToString(texts);
             continue;
         }
-        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                                [&](const std::string& t) {
-                                    return t.find(c.expected) != std::string::npos;
-                                }))
+        EXPECT_TRUE(std::any_of(
+            texts.begin(), texts.end(),
+            [&](const std::string& t) { return t.find(c.expected) != std::string::npos; }))
             << c.what << ": expected " << c.expected << " in " << ::testing::PrintToString(texts);
     }
     fs::remove_all(root);
