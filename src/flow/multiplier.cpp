@@ -13,6 +13,7 @@
 #include "platform/time/time.h"
 #include "platform/tween/scale_transition_component.h"
 #include "platform/ui/rect_transform.h"
+#include "services/ga_event_manager.h"
 
 float MultiplierZones::factor_at(float x) const {
     if (x > orangeTreshold) return redMultiplier;
@@ -96,7 +97,7 @@ void Multiplier::TakeMultiplier() {
     if (!manager || manager->Collected()) return;
     _taken = true;
     _offered = false;
-    // The use is counted by the analytics subsystem when present.
+    GAEventManager::MultiplierUsed();
     manager->MultiplyReward(CurrentFactor());
     if (pf::ScaleTransition* t = _transition.get()) t->play_out();
     if (pf::Object* b = multiplierButton.get())

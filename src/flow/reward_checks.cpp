@@ -1,6 +1,8 @@
 // Authoring rules of the reward panel that --validate enforces: the multiplier's zone limits
-// ascend (a reversed pair would leave a zone that can never be hit), every zone pays a factor
-// above 0, the panel names its reward table, and coin icons name the counter they fly to.
+// ascend (a reversed pair would leave a zone that can never be hit; each limit's own field rule
+// keeps it within 0 to 1, so the zones cover the whole bar), every zone pays a factor above 0,
+// the arrow exists and swings (a still arrow only ever hits the zone at the centre), the panel
+// names its reward table, and coin icons name the counter they fly to.
 // Negative, missing and non-finite rewards are refused by the reward table's own fields.
 #include <string>
 
@@ -43,6 +45,14 @@ const bool registered = [] {
         if (!m->rewardManager)
             ctx.error_at(p,
                          "the multiplier \"" + o.transform().path() + "\" needs its rewardManager");
+        if (!m->arrow)
+            ctx.error_at(p, "the multiplier \"" + o.transform().path() +
+                                "\" needs its arrow (the rectangle that swings over the zones)");
+        if (!(m->arrowSpeed > 0))
+            ctx.error_at(p,
+                         "the multiplier \"" + o.transform().path() + "\" has arrowSpeed " +
+                             std::to_string(m->arrowSpeed) +
+                             " (expected above 0: a still arrow only ever hits the centre zone)");
     });
     pf::register_object_check([](pf::Object& o, pf::LoadContext& ctx) {
         auto* r = o.get_component<FinalRewardManager>();

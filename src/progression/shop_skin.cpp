@@ -104,6 +104,12 @@ void ShopSkin::Init(int id, const Skin& skin, std::shared_ptr<const pf::render::
         _levelRequired = levelRequired;
         CheckValues();
     }
+    RepaintPortrait();
+}
+
+void ShopSkin::RepaintPortrait() {
+    if (pf::Object* stage = _stage.get())
+        if (auto* cam = stage->get_component_in_children<pf::Camera>(true)) cam->request_render();
 }
 
 void ShopSkin::SetAsUnlocked() {
@@ -112,6 +118,7 @@ void ShopSkin::SetAsUnlocked() {
         wear_authored(*stage);
         DressModel(stage, _portraitMesh.get(), nullptr,
                    {nullptr, _skin.Material.asset, _skin.UseSunglasses});
+        RepaintPortrait();
     }
     set_active(offerIcon, false);
     if (auto* text = levelRequiredDisplay.get()) text->object().set_active(false);

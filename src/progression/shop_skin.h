@@ -1,6 +1,8 @@
 // One button of the skin shop: a live portrait of its skin, drawn by the camera of its own
 // portrait stage into a square render texture, with its selection frame, worn mark, take-offer
-// marker and "LEVEL n" text. Owns its portrait stage and texture (both go with the button).
+// marker and "LEVEL n" text. The portrait camera draws on demand: once the stage is dressed and
+// again whenever the button changes its look (taken), not every frame. Owns its portrait stage
+// and texture (both go with the button).
 // Behaviour on the button template's root; texture sizes in pixels; main thread only.
 #pragma once
 
@@ -52,6 +54,9 @@ public:
     bool IsEquipped() const;
 
 private:
+    // Asks the portrait camera to draw again (after the stage's look changed).
+    void RepaintPortrait();
+
     Skin _skin;
     int _levelRequired = 0;
     pf::Ref<pf::SkinnedMeshRenderer> _portraitMesh;

@@ -12,9 +12,9 @@ void AttributionConnector::Awake() {
 pf::Routine AttributionConnector::ConnectWhenAllowed() {
     co_await pf::WaitUntil([] { return GAEventManager::RemoteConfigsReady(); });
     _decided = true;
-    // A switch that is missing or not a whole number leaves the connection to the next return
-    // from the background.
-    if (GAEventManager::ParseRemoteConfig(kSwitchKey) == 1) Connect();
+    // A switch that is missing or not a whole number (warned about once) reads as off and leaves
+    // the connection to the next return from the background.
+    if (GAEventManager::GetRemoteConfig(kSwitchKey, 0) == 1) Connect();
 }
 
 void AttributionConnector::OnApplicationPause(bool paused) {

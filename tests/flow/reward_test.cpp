@@ -176,6 +176,7 @@ TEST_F(RewardPanelTest, AnExecuteRewardIsShownMultipliedOnceAndPaidOnce) {
     const float factor = bar->CurrentFactor();
     bar->TakeMultiplier();
     bar->TakeMultiplier();  // the offer is used up
+    EXPECT_EQ(PlayerPrefs::get_int("MultipliersUsed"), 1) << "the use is reported once";
     reward.MultiplyReward(10);
     const int total = round_reward(113.0 * factor);
     EXPECT_EQ(reward._totalReward, total);
@@ -221,7 +222,8 @@ TEST_F(RewardPanelTest, BadRewardContentIsReportedWithFileAndPath) {
     put("catalogue/good_reward.json", files["catalogue/reward_data.json"]);
     put("scenes/bar.json", R"({"name": "S", "objects": [{"name": "Panel", "components": [
         {"type": "FinalRewardManager", "rewardData": "catalogue/good_reward"}],
-        "children": [{"name": "Bar", "components": [{"type": "Multiplier", "rewardManager": "Panel",
+        "children": [{"name": "Bar", "components": [{"type": "RectTransform"},
+          {"type": "Multiplier", "rewardManager": "Panel", "arrow": "Panel/Bar",
           "greenTreshold": 0.6, "yellowTreshold": 0.4, "orangeTreshold": 0.9}]}]}]})");
     const auto errors = pf::validate_content(root.string());
     fs::remove_all(root);
@@ -236,6 +238,80 @@ TEST_F(RewardPanelTest, BadRewardContentIsReportedWithFileAndPath) {
     EXPECT_NE(texts[2].find("scenes/bar.json: /objects/0/children/0"), std::string::npos)
         << texts[2];
     EXPECT_NE(texts[2].find("greenTreshold"), std::string::npos) << ::testing::PrintToString(texts);
+}
+
+// Each case is one authoring mistake in a reward table or a multiplier bar, validated alone:
+// the report names the file, the JSON path and what was wrong, and a sound bar reports nothing.
+TEST_F(RewardPanelTest, EveryBadRewardTableOrBarIsReportedOnItsOwn) {
+    namespace fs = std::filesystem;
+    const std::string good_table = files["catalogue/reward_data.json"];
+    auto bar = [](const std::string& extra) {
+        return R"({"name": "S", "objects": [{"name": "Panel", "components": [
+            {"type": "FinalRewardManager", "rewardData": "catalogue/reward_data"}],
+            "children": [{"name": "Bar", "components": [{"type": "RectTransform"},
+              {"type": "Multiplier", "rewardManager": "Panel", "arrow": "Panel/Bar")" +
+               extra + "}]}]}]}";
+    };
+    struct Case {
+        const char* what;
+        std::string table, scene;
+        const char* expected;  // nullptr: no error
+    } cases[] = {
+        {"a sound bar", good_table, bar(""), nullptr},
+        {"a reward value missing",
+         R"({"$type": "RewardData", "AccuracyReward": 1, "HeadshotReward": 1,
+             "FullHealthReward": 1, "ComboMultiplier": 1})",
+         bar(""), "catalogue/reward_data.json: /BaseReward"},
+        {"a reward that is text",
+         R"({"$type": "RewardData", "AccuracyReward": "lots", "HeadshotReward": 1,
+             "FullHealthReward": 1, "BaseReward": 1, "ComboMultiplier": 1})",
+         bar(""), "catalogue/reward_data.json: /AccuracyReward"},
+        {"a reward too large for any number",
+         R"({"$type": "RewardData", "AccuracyReward": 1, "HeadshotReward": 1,
+             "FullHealthReward": 1, "BaseReward": 1, "ComboMultiplier": 1e400})",
+         bar(""), "catalogue/reward_data.json"},
+        {"a negative combo factor",
+         R"({"$type": "RewardData", "AccuracyReward": 1, "HeadshotReward": 1,
+             "FullHealthReward": 1, "BaseReward": 1, "ComboMultiplier": -0.5})",
+         bar(""), "catalogue/reward_data.json: /ComboMultiplier"},
+        {"a zone limit below the bar", good_table, bar(R"(, "greenTreshold": -0.1)"),
+         "scenes/bar.json: /objects/0/children/0/components/1/greenTreshold"},
+        {"a zone limit past the bar's end", good_table, bar(R"(, "orangeTreshold": 1.5)"),
+         "scenes/bar.json: /objects/0/children/0/components/1/orangeTreshold"},
+        {"zone limits reversed", good_table,
+         bar(R"(, "yellowTreshold": 0.8, "orangeTreshold": 0.6)"), "above orangeTreshold"},
+        {"a zone that takes the reward away", good_table, bar(R"(, "yellowMultiplier": 0)"),
+         "yellowMultiplier 0"},
+        {"an arrow that never swings", good_table, bar(R"(, "arrowSpeed": 0)"), "arrowSpeed 0"},
+        {"no arrow at all", good_table,
+         R"({"name": "S", "objects": [{"name": "Panel", "components": [
+            {"type": "FinalRewardManager", "rewardData": "catalogue/reward_data"}],
+            "children": [{"name": "Bar", "components": [
+              {"type": "Multiplier", "rewardManager": "Panel"}]}]}]})",
+         "needs its arrow"},
+    };
+    const fs::path root = fs::temp_directory_path() / "pathstrike_reward_case_test";
+    for (const Case& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root / "catalogue");
+        fs::create_directories(root / "scenes");
+        pf::clear_asset_cache();
+        std::ofstream(root / "catalogue/reward_data.json") << c.table;
+        std::ofstream(root / "scenes/bar.json") << c.scene;
+        files["catalogue/reward_data.json"] = c.table;
+        files["scenes/bar.json"] = c.scene;
+        std::vector<std::string> texts;
+        for (const auto& e : pf::validate_content(root.string())) texts.push_back(e.text());
+        if (!c.expected) {
+            EXPECT_TRUE(texts.empty()) << c.what << ": " << ::testing::PrintToString(texts);
+            continue;
+        }
+        EXPECT_TRUE(std::any_of(
+            texts.begin(), texts.end(),
+            [&](const std::string& t) { return t.find(c.expected) != std::string::npos; }))
+            << c.what << ": expected " << c.expected << " in " << ::testing::PrintToString(texts);
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

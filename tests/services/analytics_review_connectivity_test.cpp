@@ -10,6 +10,7 @@
 #include "framework/level_manager.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/log/log.h"
 #include "platform/services/analytics.h"
 #include "platform/services/attribution.h"
 #include "platform/services/reachability.h"
@@ -133,6 +134,30 @@ TEST_F(ServicesGameTest, RemoteValuesThatDoNotParseFallBack) {
     EXPECT_EQ(GAEventManager::GetRemoteConfig("good", 5), 12);
     EXPECT_EQ(GAEventManager::GetRemoteConfig("bad", 5), 5);
     EXPECT_EQ(GAEventManager::GetRemoteConfig("missing", 5), 5);
+}
+
+// A remote value that does not parse falls back to its default with one warning per key and
+// run, however often it is read; the attribution switch is such a value (it reads as off).
+TEST_F(ServicesGameTest, ARemoteValueThatDoesNotParseIsWarnedAboutOnce) {
+    pf::LogCapture log;
+    Analytics::recording()->config().set_values(
+        {{"lives", "three"}, {AttributionConnector::kSwitchKey, "yes"}});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GAEventManager::GetRemoteConfig("lives", 3), 3);
+    for (int i = 0; i < 2; ++i) {
+        world().create_object("Attribution")->add_component<AttributionConnector>();
+        engine->run_frames(2);
+    }
+    EXPECT_FALSE(pf::services::Attribution::connected());
+    auto warnings_about = [&](const std::string& key) {
+        int n = 0;
+        for (const auto& line : log.lines())
+            if (line.level == pf::LogLevel::Warning &&
+                line.text.find("\"" + key + "\"") != std::string::npos)
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(warnings_about("lives"), 1);
+    EXPECT_EQ(warnings_about(AttributionConnector::kSwitchKey), 1);
 }
 
 TEST_F(ServicesGameTest, AttributionConnectsOnceTheSwitchArrivesOnlyWhenItReadsOne) {

@@ -380,7 +380,8 @@ def write_templates():
     dump(os.path.join(out, "portrait_stage.json"), model_stage("Skin Portrait Stage", [100, -60, 0], 200, [
         {"name": "Portrait Camera", "position": [0, 1.78, -1.85], "rotation": [7, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 32, "cullingMask": UICAMERA,
-                         "backgroundColor": "#35507AFF", "nearClipPlane": 0.1, "farClipPlane": 6}]}]))
+                         "backgroundColor": "#35507AFF", "nearClipPlane": 0.1, "farClipPlane": 6,
+                         "renderOnDemand": True}]}]))
     # The larger preview on its pedestal, turned three-quarters towards the shop camera (which
     # looks along +z from in front of it, with the sun behind it).
     dump(os.path.join(out, "preview_model.json"),

@@ -42,6 +42,12 @@ glm::vec3 Camera::screen_to_world_point(glm::vec3 p) {
     return view().screen_to_world_point(p);
 }
 
+bool Camera::take_render_request(bool texture_is_new) {
+    const bool draw = render_requested_ || texture_is_new;
+    render_requested_ = false;
+    return draw;
+}
+
 namespace {
 const ComponentRegistrar<Camera> camera_type("Camera", [](TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView)
@@ -51,7 +57,8 @@ const ComponentRegistrar<Camera> camera_type("Camera", [](TypeBuilder<Camera>& t
         .field("backgroundColor", &Camera::backgroundColor)
         .field("clearDepthOnly", &Camera::clearDepthOnly)
         .field("cullingMask", &Camera::cullingMask)
-        .field("targetTexture", &Camera::targetTexture);
+        .field("targetTexture", &Camera::targetTexture)
+        .field("renderOnDemand", &Camera::renderOnDemand);
 });
 }  // namespace
 

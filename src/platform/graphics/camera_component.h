@@ -20,6 +20,13 @@ public:
     bool clearDepthOnly = false;
     int cullingMask = -1;
     std::string targetTexture;  // empty: the screen
+    // With a target texture: draw only on the first frame, when the texture is new, and after
+    // request_render() (views whose content changes only when their owner changes it, such as
+    // shop portraits); the texture keeps the last picture in between.
+    bool renderOnDemand = false;
+    void request_render() { render_requested_ = true; }
+    // Whether the graphics system draws this camera this frame; clears the request.
+    bool take_render_request(bool texture_is_new);
 
     // The camera tagged "MainCamera" (else the first active camera), or null.
     static Camera* main();
@@ -38,6 +45,7 @@ public:
 
 private:
     render::Camera camera_;
+    bool render_requested_ = true;
 };
 
 }  // namespace pf

@@ -99,17 +99,26 @@ void GraphicsSystem::render() {
         if (at != bt) return at;
         return a->depth < b->depth;
     });
+    // A screen camera that clears the colour covers the whole screen, so the screen cameras
+    // drawn before it (lower depth) would be painted over: only it and those after it draw.
+    size_t covering = 0;
+    for (size_t i = 0; i < cameras.size(); ++i)
+        if (cameras[i]->targetTexture.empty() && !cameras[i]->clearDepthOnly) covering = i;
     std::map<std::string, unsigned> named;
-    for (Camera* c : cameras) {
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        Camera* c = cameras[i];
         if (!c->targetTexture.empty()) {
             auto target = render_texture(c->targetTexture);
+            const bool fresh = c->raw().target != target;
             c->raw().target = target;
             if (target) {
                 c->raw().pixel_rect = {0, 0, float(target->width()), float(target->height())};
                 named[c->targetTexture] = target->texture_id();
             }
+            if (c->renderOnDemand && !c->take_render_request(fresh)) continue;
         } else {
             c->raw().target.reset();
+            if (i < covering) continue;
         }
         renderer_.render_camera(c->view());
     }

@@ -20,7 +20,11 @@ void start_services(const ServicesOptions& options) {
     const PackagedFiles& files = options.files ? *options.files : PackagedFiles::shared();
     if (options.headless) {
         // Headless runs read the same remote configuration, so they take the same decisions.
-        Analytics::use(std::make_unique<RecordingAnalytics>(files, options.remote_config_path));
+        auto analytics = std::make_unique<RecordingAnalytics>(files, options.remote_config_path);
+        // A headless run with a save folder keeps its events there too, as a windowed one does.
+        if (!options.save_dir.empty())
+            analytics->write_events_to(options.save_dir / "analytics_events.jsonl");
+        Analytics::use(std::move(analytics));
         Attribution::use(std::make_unique<RecordingAttribution>());
         ReviewPrompt::use(std::make_unique<RecordingReview>());
         Reachability::use(std::make_unique<RecordingReachability>());

@@ -19,7 +19,8 @@ struct ServicesOptions {
     bool headless = true;
     const PackagedFiles* files = nullptr;  // null: PackagedFiles::shared()
     std::string remote_config_path = kRemoteConfigFile;
-    // Desktop analytics appends its events here ("analytics_events.jsonl"); empty: log only.
+    // Analytics appends its events here ("analytics_events.jsonl"), windowed or headless; empty:
+    // the desktop backend logs them only and the headless one keeps them in memory only.
     std::filesystem::path save_dir;
     KeySetting attribution_key;
     // Whether a key set nowhere is reported (a refused key always is).

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -17,6 +18,11 @@ UiSystem* g_current = nullptr;
 
 void collect(Object& o, std::vector<Graphic*>& out) {
     if (!o.active_in_hierarchy()) return;
+    // A widget scaled to nothing (a scale transition before it appears or after it went) hides
+    // its whole subtree: children with fixed sizes and texts do not shrink with it, so they would
+    // otherwise float on the screen (and take presses) without it.
+    const glm::vec3 scale = o.transform().local_scale();
+    if (std::fabs(scale.x) < 1e-4f || std::fabs(scale.y) < 1e-4f) return;
     for (auto& c : o.components())
         if (auto* g = dynamic_cast<Graphic*>(c.get()))
             if (g->enabled()) out.push_back(g);

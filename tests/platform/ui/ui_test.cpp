@@ -116,6 +116,24 @@ TEST_F(UiTest, DrawListHasFillAndRichText) {
     EXPECT_EQ(items[2].runs[0].size, 64);  // 32 units at scale 2
 }
 
+// A button scaled to nothing (before its appear transition) takes its label with it: neither
+// is drawn or hit, and both come back when it grows again, at any scale but zero.
+TEST_F(UiTest, AWidgetScaledToNothingHidesItsChildrenToo) {
+    Object* play = canvas->find("Play");
+    auto* counter = canvas->find("Counter")->get_component<Counter>();
+    for (glm::vec3 scale : {glm::vec3(0), glm::vec3(1, 0, 1), glm::vec3(0, 1, 1)}) {
+        play->transform().set_local_scale(scale);
+        EXPECT_EQ(ui->draw_list().size(), 1u) << "only the bar";
+        EXPECT_FALSE(ui->is_over_control({540, 560}));
+        tap({540, 560});
+        EXPECT_EQ(counter->count, 0);
+    }
+    play->transform().set_local_scale(glm::vec3(0.5f));
+    EXPECT_EQ(ui->draw_list().size(), 3u);
+    tap({540, 560});
+    EXPECT_EQ(counter->count, 3);
+}
+
 TEST_F(UiTest, MissingOrBrokenSpritesAreContentErrors) {
     files["sprites/ok.png"] = std::string("\x89PNG\r\n\x1a\n", 8) + "rest";
     files["sprites/fake.png"] = "GIF89a...";
