@@ -170,7 +170,7 @@ def villain():
     t["children"].append(dict(mesh("Text Bubble", "sphere", "materials/enemy_white", [0.55, 2.35, 0], [0.7, 0.45, 0.12]),
                               active=False, children=[
                                   mesh("Dot %d" % i, "sphere", "materials/shootout_bubble_text",
-                                       [x, 0, -0.6], [0.16, 0.22, 0.3]) for i, x in ((1, -0.25), (2, 0), (3, 0.25))]))
+                                       [x, 0, 0.6], [0.16, 0.22, 0.3]) for i, x in ((1, -0.25), (2, 0), (3, 0.25))]))
     return t
 
 
