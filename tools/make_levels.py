@@ -292,6 +292,62 @@ def backdrop(z, width=16, h=4.0):
                            {"type": "MeshRenderer", "materials": ["materials/shootout_barrier"]}]}
 
 
+# ---- Shootout specials --------------------------------------------------------------------------
+# Sword fighters, walking targets that pay coins, the talking villain of a choice shootout and
+# the minigun boss (templates from tools/shootout/make_shootout_enemies.py). The boss and the
+# targets walk the arena's navigation mesh.
+
+def arena_nav(z0, z1, width=18):
+    return {"name": "Arena Nav", "components": [{"type": "NavMeshSurface", "agentRadius": 0.45, "agentHeight": 2.2,
+                                                 "boxes": [{"center": [0, -0.5, (z0 + z1) / 2],
+                                                            "size": [width, 1, z1 - z0]}]}]}
+
+
+def special(template, component, name, x, z, yaw=180, **fields):
+    return {"template": "templates/shootout/" + template, "name": name, "position": [x, 0, z],
+            "rotation": [0, yaw, 0], "set": {component: fields}} if fields else \
+           {"template": "templates/shootout/" + template, "name": name, "position": [x, 0, z],
+            "rotation": [0, yaw, 0]}
+
+
+def swordsman(name, x, z, **fields):
+    return special("melee_enemy", "ShootoutMeleeEnemy", name, x, z, **fields)
+
+
+def target(name, points, movement="WALKING"):
+    # A target walking back and forth along `points` (x, z); it starts on the first.
+    (x, z) = points[0]
+    return [{"name": name + " Path", "children": [{"name": "P%d" % i, "position": [px, 0, pz]}
+                                                  for i, (px, pz) in enumerate(points)]},
+            special("sniper_target", "SniperShootoutEnemy", name, x, z, yaw=90, movementType=movement,
+                    waypointsParent=name + " Path")]
+
+
+def boss(name, x, z, points, hp=9):
+    return [{"name": name + " Points", "children": [{"name": "P%d" % i, "position": [px, 0, pz]}
+                                                    for i, (px, pz) in enumerate(points)]},
+            special("boss", "ShootoutBoss", name, x, z, maxHP=hp, waypoint=name + " Points")]
+
+
+def patrol(name, points, x, z):
+    # A block that patrols back and forth across the floor; the runner stumbles over it.
+    return [{"name": name + " Path", "children": [{"name": "P%d" % i, "position": [px, 0, pz]}
+                                                  for i, (px, pz) in enumerate(points)]},
+            {"name": name, "layer": WALL, "position": [x, 0.45, z], "scale": [0.9, 0.9, 0.9],
+             "components": [{"type": "BoxCollider"}, {"type": "MeshFilter", "mesh": "box"},
+                            {"type": "MeshRenderer", "materials": ["materials/shootout_barrier"]},
+                            {"type": "WaypointObstacle", "movementSpeed": 1.5, "rotationSpeed": 5,
+                             "waypointsParent": name + " Path", "waypointDistanceTreshold": 0.15,
+                             "waypointEndDelay": 0.8}]}]
+
+
+def disguise(x, z):
+    return {"name": "Disguise", "position": [x, 0.6, z],
+            "components": [{"type": "BoxCollider", "size": [1.4, 1.2, 1.4], "isTrigger": True}, {"type": "Disguise"}],
+            "children": [mesh("Hat", "cylinder", "materials/enemy_suit", position=[0, 0.1, 0], scale=[0.45, 0.2, 0.45]),
+                         mesh("Brim", "cylinder", "materials/enemy_suit", position=[0, 0, 0], scale=[0.7, 0.03, 0.7])]}
+
+
 LEVELS = {
     "tutorial_1": level("Tutorial 1", [enemy("Enemy", 0, 8), finish(14)]),
     "tutorial_2": level("Tutorial 2", [enemy("Enemy A", -2, 7), enemy("Enemy B", 2.5, 11, execution="double_tap"),
@@ -381,6 +437,25 @@ LEVELS = {
                         gunman("Gunman A", -3.5, 23.2, hp=3) + gunman("Gunman B", 3.5, 23.2) +
                         gunman("Gunman C", 0, 27, run_to=(0, 24.7)),
                         width=24, length=38),
+    # Sword fighters charge the hero (each blow takes time off the clock) while targets that
+    # pay coins walk the back of the arena; a patrolling block and a disguise on the way there.
+    "shootout_4": level("Shootout 4", [disguise(0.3, 1.6), enemy("Enemy A", 1.5, 5), enemy("Enemy B", -2, 7.5),
+                                       shootout_trigger(10.5, timer=40), arena_nav(18, 31),
+                                       crate("Crate A", -3.5, 22), crate("Crate B", 3.5, 22.5), backdrop(31)] +
+                        patrol("Patrol", [(4.5, 2), (4.5, 6), (4.5, 9)], 4.5, 2) +
+                        [swordsman("Swordsman A", -1, 26), swordsman("Swordsman B", 2, 28)] +
+                        target("Target A", [(-5, 28.5), (0, 29), (5, 28.5)]) +
+                        target("Target B", [(5, 26.5), (-5, 26.5)]) + gunman("Gunman A", -3.5, 23.2),
+                        width=24, length=40),
+    # The villain talks before he fights: the weapon choice comes first. His minigun boss
+    # fights from three points behind the crates.
+    "shootout_5": level("Shootout 5", [enemy("Enemy A", -1.5, 5.5), enemy("Enemy B", 2, 7.5),
+                                       shootout_trigger(10.5, timer=50), arena_nav(18, 31),
+                                       crate("Crate A", -4, 22.5), crate("Crate B", 4, 22.5), backdrop(31),
+                                       special("villain", "ShootoutEnemyVillain", "Villain", 0, 25)] +
+                        boss("Boss", 3, 28, [(5, 26), (-5, 26), (0, 28.5)]) +
+                        gunman("Gunman A", -4, 23.7) + gunman("Gunman B", 4, 23.7),
+                        width=24, length=40),
 }
 
 
@@ -399,6 +474,7 @@ def main():
         "levels": ["levels/level_%d" % i for i in range(1, 4)] + ["levels/combo_1", "levels/shootout_1"] +
                   ["levels/level_%d" % i for i in range(4, 7)] + ["levels/combo_2", "levels/shootout_2"] +
                   ["levels/level_%d" % i for i in range(7, 9)] + ["levels/combo_3", "levels/shootout_3"] +
+                  ["levels/shootout_4", "levels/shootout_5"] +
                   ["levels/boss_1", "levels/boss_2"],
         "missionSelectLevel": "levels/mission_select",
         "missionLevels": [],

@@ -496,7 +496,11 @@ void Autoplay::poll_events(int64_t, std::vector<pf::PointerEvent>& out) {
             return;
         case State::Game:
             screen_wait_ = 0;
+            choice_taps_ = 0;
             play(out);
+            return;
+        case State::ShootoutChoice:
+            play_shootout_choice(out);
             return;
         default:
             screen_wait_ = 0;

@@ -63,6 +63,9 @@ private:
     // First-person shootouts: drags the view onto an enemy's head and lifts to fire; true while
     // a shootout is in play (autoplay_shootout.cpp).
     bool play_shootout(std::vector<pf::PointerEvent>& out);
+    // The weapon-choice screen of a villain shootout: after a look, taps the wrong choice once
+    // (the villain answers), then the right one (autoplay_shootout.cpp).
+    void play_shootout_choice(std::vector<pf::PointerEvent>& out);
     // Combo levels: the path goes on past the other living combo enemies, nearest first.
     static void extend_combo_run(pf::World& w, std::vector<glm::vec3>& corners);
 
@@ -89,4 +92,5 @@ private:
     int maps_seen_ = 0;  // level maps looked over before pressing play
     bool fps_down_ = false;  // the finger is on the screen in a shootout
     glm::vec2 fps_pos_{0};
+    int choice_taps_ = 0;  // buttons tapped on the current choice screen
 };

@@ -9,6 +9,7 @@
 #include "app/autoplay.h"
 #include "enemies/enemy_head.h"
 #include "enemies/shootout_enemy.h"
+#include "enemies/shootout_melee_enemy.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
@@ -17,7 +18,12 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
 #include "platform/time/time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "player/fps_player.h"
+#include "player/shootout_choices.h"
 
 namespace {
 
@@ -54,7 +60,10 @@ Aim choose_target(pf::World& w, const FPSPlayer& p, glm::vec3 eye) {
         float yaw = 0, pitch = 0;
         angles_to(eye, at, yaw, pitch);
         if (yaw < p.minRotX || yaw > p.maxRotX || pitch < p.minRotY || pitch > p.maxRotY) continue;
-        const float cost = std::abs(yaw - p.Yaw()) + std::abs(pitch - p.Pitch());
+        float cost = std::abs(yaw - p.Yaw()) + std::abs(pitch - p.Pitch());
+        // A charging sword fighter costs time with every blow: it comes first, nearest first.
+        if (auto* melee = dynamic_cast<ShootoutMeleeEnemy*>(e); melee && melee->Charging())
+            cost = dist - 1000.0f;
         if (cost < bestCost) bestCost = cost, best = {head, yaw, pitch};
     }
     return best;
@@ -113,4 +122,51 @@ bool Autoplay::play_shootout(std::vector<pf::PointerEvent>& out) {
     fps_pos_ = next;
     out.push_back({pf::PointerEvent::Kind::Move, fps_pos_});
     return true;
+}
+
+namespace {
+
+// Where a person would tap a button: its centre, when the button is shown, can be pressed and
+// is what the pointer would hit there.
+bool tap_point(pf::ui::Button& b, glm::vec2& out) {
+    if (!b.interactable || !b.is_active_and_enabled()) return false;
+    auto* rect = b.object().get_component<pf::ui::RectTransform>();
+    if (!rect) return false;
+    const pf::ui::ScreenRect r = rect->screen_rect();
+    if (r.size.x <= 0 || r.size.y <= 0) return false;
+    out = r.center();
+    if (auto* ui = pf::ui::UiSystem::current()) {
+        pf::ui::Graphic* g = ui->hit_test(out);
+        if (!g || !g->object().transform().is_child_of(&b.object().transform())) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Autoplay::play_shootout_choice(std::vector<pf::PointerEvent>& out) {
+    // Read the screen first, and again after the villain has answered.
+    if (++screen_wait_ < 45) return;
+    ShootoutChoices* screen = nullptr;
+    for (ShootoutChoices* c : engine_.world().find_objects_of_type<ShootoutChoices>())
+        if (c->object().active_in_hierarchy()) screen = c;
+    if (!screen) return;
+    pf::ui::Button* wrong = screen->incorrectChoice.get();
+    pf::ui::Button* pick = nullptr;
+    glm::vec2 at(0);
+    if (choice_taps_ == 0 && wrong && tap_point(*wrong, at)) {
+        pick = wrong;
+    } else {
+        for (pf::ui::Button* b : screen->object().get_components_in_children<pf::ui::Button>())
+            if (b != wrong && tap_point(*b, at)) {
+                pick = b;
+                break;
+            }
+    }
+    if (!pick) return;
+    ++choice_taps_;
+    last_pos_ = at;
+    out.push_back({pf::PointerEvent::Kind::Down, last_pos_});
+    phase_ = Phase::Tapping;
+    screen_wait_ = 0;
 }

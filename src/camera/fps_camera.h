@@ -5,8 +5,10 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "platform/routine/routine.h"
 
 namespace pf {
+class Animator;
 class Camera;
 }
 
@@ -19,7 +21,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
+    // The choice screen's tween: from the current FOV to `choiceFOV` at `speed` per second,
+    // held there until `arms` plays again (the weapon is drawn), then back the same way.
+    void StartChoiceTween(float choiceFOV, float speed, pf::Ref<pf::Animator> arms);
 
 private:
     void ApplyProjection();
+    pf::Routine ChoiceTween(float choiceFOV, float speed, pf::Ref<pf::Animator> arms);
 };

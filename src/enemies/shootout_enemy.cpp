@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "enemies/ragdoll_part.h"
+#include "enemies/shootout_boss.h"
 #include "enemies/shootout_enemy_spawner.h"
+#include "enemies/shootout_enemy_villain.h"
 #include "flow/game_manager.h"
 #include "flow/level_settings.h"
 #include "flow/shootout_player_link.h"
@@ -43,6 +45,7 @@ void ShootoutEnemy::Awake() {
     _renderer = object().get_component_in_children<pf::SkinnedMeshRenderer>(true);
     _anim = object().get_component_in_children<pf::Animator>(true);
     _weaponDelay = weaponFireRate > 0 ? 1.0f / weaponFireRate : 1e9f;
+    _isBoss = get_component<ShootoutBoss>() != nullptr;
     if (auto* r = _renderer.get())
         if (const pf::render::Material* m = r->material())
             _originalMat = std::make_shared<pf::render::Material>(*m);
@@ -50,7 +53,8 @@ void ShootoutEnemy::Awake() {
     if (usesPistol)
         if (auto* a = _anim.get()) {
             a->set_bool("UsingPistol", true);
-            a->play("Pistol Idle");
+            // A villain keeps the pose it talks in.
+            if (!dynamic_cast<ShootoutEnemyVillain*>(this)) a->play("Pistol Idle");
         }
     for (auto& rb : _rbs)
         if (auto* b = rb.get()) b->set_kinematic(true);

@@ -92,6 +92,8 @@ public:
     int ShotsTaken() const { return _shotsTaken; }  // blanks fired at the hero
     int HitReactions() const { return _hitReactions; }
     bool AnimAux() const { return _animAux; }
+    bool IsMelee() const { return _isMelee; }
+    bool IsMoving() const { return _isMoving; }
 
 protected:
     void Die(glm::vec3 dir) override;
@@ -120,6 +122,7 @@ protected:
     bool _isBoss = false;
     pf::Ref<ShootoutEnemySpawner> _spawner;
     bool _isMoving = false;
+    bool _isMelee = false;  // a sword fighter: its blows, not its gun, threaten the hero
     bool _killReported = false;
     int _shotsTaken = 0;
     int _hitReactions = 0;

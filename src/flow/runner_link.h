@@ -42,6 +42,8 @@ public:
     // Locked for a cut-scene: kinematic, busy and stopped; unlocking makes it draw again.
     virtual void ToggleLock(bool locked, bool changeCamera) = 0;
     virtual void ShowTextBubble() = 0;
+    // A disguise has been picked up: gun enemies no longer see the runner.
+    virtual void ChangeToDisguise() = 0;
 };
 
 // The runner that `c` is, or null.

@@ -6,6 +6,7 @@
 #include "camera/fps_camera.h"
 #include "enemies/enemy_head.h"
 #include "enemies/shootout_enemy.h"
+#include "enemies/shootout_enemy_villain.h"
 #include "flow/game_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/content/type_registry.h"
@@ -41,7 +42,15 @@ void FPSPlayer::Start() {
 
 void FPSPlayer::StartUp() {
     _anim = object().get_component_in_children<pf::Animator>(true);
-    // The choice screen before a villain shootout comes with the villain.
+    // A villain in the scene makes this a choice shootout: the arms wait, holstered, for the
+    // weapon choice while the view closes in.
+    if (object().world().find_object_of_type<ShootoutEnemyVillain>()) {
+        if (auto* a = _anim.get()) a->set_speed(0);
+        if (auto* c = cam.get())
+            if (auto* fpsCam = c->get_component<FPSCamera>())
+                fpsCam->StartChoiceTween(choiceCamFOV, FOVTweenSpeed, _anim);
+        if (GameManager::instance) GameManager::instance->ShowShootoutChoices();
+    }
     start_routine(Init());
 }
 

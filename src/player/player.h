@@ -90,7 +90,7 @@ public:
     void PlayCollectFX();
     void DeathZoneTriggered();
     void ToggleLock(bool locked, bool changeCamera) override;
-    void ChangeToDisguise();
+    void ChangeToDisguise() override;
     void ShowTextBubble() override;
     void EndLevel(bool changeCamera) override;
     void PlayDoorKickSFX();
