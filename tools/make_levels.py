@@ -433,8 +433,7 @@ def main():
         "levels": ["levels/level_%d" % i for i in range(1, 4)] + ["levels/combo_1", "levels/shootout_1"] +
                   ["levels/level_%d" % i for i in range(4, 7)] + ["levels/combo_2", "levels/shootout_2"] +
                   ["levels/level_%d" % i for i in range(7, 9)] + ["levels/combo_3", "levels/shootout_3"] +
-                  ["levels/hostage_1", "levels/hostage_2"] +
-                  ["levels/boss_1", "levels/boss_2"],
+                  ["levels/boss_1", "levels/boss_2", "levels/hostage_1", "levels/hostage_2"],
         "missionSelectLevel": "levels/mission_select",
         "missionLevels": [],
         "HideMissionsUntilLevel": 5,
