@@ -209,10 +209,10 @@ def final_bullet():
         {"type": "FinalBullet", "force": 22, "initialSpeed": 9, "speedIncrease": 18, "cameraRecedeSpeed": 0.5,
          "timeScaleUntilHit": 0.3, "distanceOffset": 0.4, "cameraTweenSpeed": 3, "cameraTweenDuration": 0.8}],
         "children": [
-            {"name": "Camera Rig", "position": [0, -0.3, 0.04], "rotation": [-90, 0, 0], "components": [
+            {"name": "Camera Rig", "position": [0, -0.35, 0], "rotation": [-90, 0, 0], "components": [
                 {"type": "Camera", "fieldOfView": 45, "nearClipPlane": 0.02, "depth": 10,
                  "backgroundColor": [0.55, 0.7, 0.85, 1]}]},
-            mesh("Slug", "capsule", "final_bullet_brass", [0, 0, 0], [0.028, 0.045, 0.028]),
+            mesh("Slug", "capsule", "final_bullet_brass", [0, 0, 0], [0.018, 0.04, 0.018]),
             {"name": "Trail", "position": [0, -0.05, 0], "components": [
                 {"type": "ParticleSystem", "playOnAwake": True, "settings": TRAIL}]}]}
 
