@@ -348,6 +348,39 @@ def disguise(x, z):
                          mesh("Brim", "cylinder", "materials/enemy_suit", position=[0, 0, 0], scale=[0.7, 0.03, 0.7])]}
 
 
+# ---- Hostages and barrels (templates/hostage, tools/hostage/) ----------------------------------
+# A free hostage waits for the runner to touch it and then follows him; a guarded one stands by
+# a shootout gunman and flees once he is hit. A shootout barrel blows up the gunmen around it.
+
+def hostage(name, x, z, yaw=180):
+    return {"template": "templates/hostage/hostage", "name": name, "position": [x, 0, z],
+            "rotation": [0, yaw, 0]}
+
+
+def guarded_hostage(name, x, z, guard, yaw=180):
+    return {"template": "templates/hostage/hostage", "name": name, "position": [x, 0, z],
+            "rotation": [0, yaw, 0], "set": {"Hostage": {"enemy": guard}}}
+
+
+def explosive_barrel(name, x, z):
+    return {"template": "templates/hostage/explosive_barrel", "name": name, "position": [x, 0, z]}
+
+
+HOSTAGE_LEVELS = {
+    # Two hostages to collect on the way to the finish line; the guards are optional.
+    "hostage_1": level("Hostage 1", [hostage("Hostage A", -2.5, 6), enemy("Enemy A", 2, 8),
+                                     hostage("Hostage B", 1.5, 11), enemy("Enemy B", -2, 12.5), finish(16)],
+                       ltype="HOSTAGE"),
+    # A free hostage before the shootout; in the shootout a gunman holds a hostage at his side
+    # (a hostage to spare) and a barrel stands among the others.
+    "hostage_2": level("Hostage 2", [hostage("Hostage A", 2, 5.5), enemy("Enemy A", -1.5, 7),
+                                     shootout_trigger(10.5), crate("Crate A", -3, 22), crate("Crate B", 3, 22.5),
+                                     explosive_barrel("Barrel", -1.2, 24.6), backdrop(29)] +
+                       gunman("Gunman A", -2, 25) + gunman("Gunman B", 2.2, 24.2) +
+                       gunman("Gunman C", 0.2, 26.5) + [guarded_hostage("Held", 1.3, 26.6, "Gunman C")],
+                       width=24, length=38, ltype="HOSTAGE"),
+}
+
 LEVELS = {
     "tutorial_1": level("Tutorial 1", [enemy("Enemy", 0, 8), finish(14)]),
     "tutorial_2": level("Tutorial 2", [enemy("Enemy A", -2, 7), enemy("Enemy B", 2.5, 11, execution="double_tap"),
@@ -464,6 +497,7 @@ def main():
     PARTS["parts/final_combo_enemy"] = combo_enemy_template(final=True)
     for rel, obj in PARTS.items():
         write(os.path.join("levels", rel + ".json"), obj)
+    LEVELS.update(HOSTAGE_LEVELS)
     for name, obj in LEVELS.items():
         write(os.path.join("levels", name + ".json"), obj)
     write("catalogue/level_data.json", {
@@ -475,7 +509,7 @@ def main():
                   ["levels/level_%d" % i for i in range(4, 7)] + ["levels/combo_2", "levels/shootout_2"] +
                   ["levels/level_%d" % i for i in range(7, 9)] + ["levels/combo_3", "levels/shootout_3"] +
                   ["levels/shootout_4", "levels/shootout_5"] +
-                  ["levels/boss_1", "levels/boss_2"],
+                  ["levels/boss_1", "levels/boss_2", "levels/hostage_1", "levels/hostage_2"],
         "missionSelectLevel": "levels/mission_select",
         "missionLevels": [],
         "HideMissionsUntilLevel": 5,

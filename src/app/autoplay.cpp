@@ -357,7 +357,9 @@ void Autoplay::play(std::vector<pf::PointerEvent>& out) {
     glm::vec3 goal(0);
     float best = 1e30f;
     bool enemyGoal = false, have = false, finalGoal = false;
-    for (Enemy* e : w.find_objects_of_type<Enemy>()) {
+    // Hostages waiting for the runner come first: the finish line wants them all.
+    have = nearest_waiting_hostage(w, from, goal);
+    for (Enemy* e : have ? std::vector<Enemy*>{} : w.find_objects_of_type<Enemy>()) {
         if (e->IsDead || e->DisableExecution) continue;
         const float d = glm::distance(from, e->transform().position());
         if (d < best) {

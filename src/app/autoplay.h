@@ -66,6 +66,10 @@ private:
     // The weapon-choice screen of a villain shootout: after a look, taps the wrong choice once
     // (the villain answers), then the right one (autoplay_shootout.cpp).
     void play_shootout_choice(std::vector<pf::PointerEvent>& out);
+    // Hostages (autoplay_hostages.cpp): the nearest one waiting for the runner, if any; and
+    // whether the shot ray from `eye` along `forward` would meet a hostage.
+    static bool nearest_waiting_hostage(pf::World& w, glm::vec3 from, glm::vec3& goal);
+    static bool view_on_hostage(glm::vec3 eye, glm::vec3 forward);
     // Combo levels: the path goes on past the other living combo enemies, nearest first.
     static void extend_combo_run(pf::World& w, std::vector<glm::vec3>& corners);
 

@@ -112,8 +112,15 @@ bool Autoplay::play_shootout(std::vector<pf::PointerEvent>& out) {
     const float len = glm::length(step);
     if (len > kMaxStep) step *= kMaxStep / len;
     const glm::vec2 next = fps_pos_ + step;
-    if (next.x < kEdge || next.y < kEdge || next.x > screen.x - kEdge ||
-        next.y > screen.y - kEdge) {
+    const bool outOfRoom = next.x < kEdge || next.y < kEdge || next.x > screen.x - kEdge ||
+                           next.y > screen.y - kEdge;
+    if (outOfRoom && p->ReadyToFire() && view_on_hostage(eye, cam->transform().forward())) {
+        // Lifting now would shoot the hostage: tip the view up off it first.
+        fps_pos_.y = fps_pos_.y + kMaxStep < screen.y - kEdge ? fps_pos_.y + kMaxStep : kEdge + 1;
+        out.push_back({pf::PointerEvent::Kind::Move, fps_pos_});
+        return true;
+    }
+    if (outOfRoom) {
         // Out of room: lift (the shot goes wide) and land again in the middle.
         out.push_back({pf::PointerEvent::Kind::Up, fps_pos_});
         fps_down_ = false;

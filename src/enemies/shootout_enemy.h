@@ -14,6 +14,7 @@
 #include "enemies/hittable.h"
 #include "flow/level_enemy.h"
 #include "flow/shootout_enemy_link.h"
+#include "level_objects/blast_target.h"
 #include "platform/content/content_value.h"
 #include "platform/render/material.h"
 #include "platform/routine/routine.h"
@@ -29,7 +30,10 @@ class SkinnedMeshRenderer;
 class ShootoutEnemySpawner;
 class ShootoutPlayerLink;
 
-class ShootoutEnemy : public Hittable, public LevelEnemy, public ShootoutEnemyLink {
+class ShootoutEnemy : public Hittable,
+                      public LevelEnemy,
+                      public ShootoutEnemyLink,
+                      public BlastTarget {
 public:
     // Authored on the enemy template.
     float movementSpeed = 3;  // along waypoints
@@ -73,7 +77,7 @@ public:
     void SpawnMoney();
     void ApplyLightning();
     void ApplyFlame();
-    void Explode(glm::vec3 dir);
+    void Explode(glm::vec3 dir) override;
     void ActivateRagdollInterpolation();
     void SetWaypoints(pf::Transform* waypointParent);
     void PlayAnim(std::string animationName, ShootoutEnemySpawner* spawner);

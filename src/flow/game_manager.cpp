@@ -8,6 +8,7 @@
 #include "flow/level_camera.h"
 #include "flow/level_end_listener.h"
 #include "flow/level_enemy.h"
+#include "flow/level_hostage.h"
 #include "flow/level_exit.h"
 #include "flow/level_settings.h"
 #include "flow/runner_link.h"
@@ -107,8 +108,8 @@ void GameManager::Start() {
         }
     }
     _totalHostages = 0;
-    for (pf::Component* h : flow::find_by_type(w, flow::PlannedType::Hostage))
-        if (flow::read_field(h, "enemy").is_null()) ++_totalHostages;
+    for (LevelHostage* h : w.find_objects_of_type<LevelHostage>())
+        if (!h->Guarded()) ++_totalHostages;
     _drawPoints.clear();
     for (KillListener* d : w.find_objects_of_type<KillListener>(true))
         _drawPoints.emplace_back(dynamic_cast<pf::Component*>(d));

@@ -16,7 +16,6 @@ constexpr std::array kPlanned{
     Entry{PlannedType::Bomb, "Bomb"},
     Entry{PlannedType::CollectibleItem, "CollectibleItem"},
     Entry{PlannedType::DeathZone, "DeathZone"},
-    Entry{PlannedType::Hostage, "Hostage"},
     Entry{PlannedType::Joystick, "Joystick"},
 };
 

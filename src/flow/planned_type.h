@@ -15,7 +15,6 @@ enum class PlannedType {
     Bomb,
     CollectibleItem,
     DeathZone,
-    Hostage,
     Joystick,
 };
 

@@ -5,9 +5,12 @@
 #include "camera/camera_shaker.h"
 #include "camera/fps_camera.h"
 #include "enemies/enemy_head.h"
+#include "enemies/hostage.h"
 #include "enemies/shootout_enemy.h"
 #include "enemies/shootout_enemy_villain.h"
 #include "flow/game_manager.h"
+#include "level_objects/apply_force_on_shot.h"
+#include "level_objects/explosive_barrel.h"
 #include "platform/animation/animator.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/object.h"
@@ -25,6 +28,7 @@
 #include "platform/ui/image.h"
 #include "player/ammo_display.h"
 #include "player/crosshair.h"
+#include "player/final_bullet.h"
 #include "services/haptic_player.h"
 #include "services/sfx_manager.h"
 
@@ -207,8 +211,11 @@ void FPSPlayer::HitTest() {
     if (body && body->IsDead) body = nullptr;
     if (head || body) {
         if (gm) ++gm->ShotsHit;
-        // The slow cinematic last bullet comes later; until then the last kill is dealt
-        // like any other.
+        const bool lethal = head || body->HP <= 1;
+        if (lethal && gm && !gm->BombPresent && gm->GetRemainingEnemies() <= 1) {
+            FinalShot(h, head ? &head->transform() : nullptr, head ? head->enemy.get() : body);
+            return;
+        }
         if (body) {
             body->SpawnBlood(hit->point);
             if (_moneyShot) body->SpawnMoney();
@@ -218,7 +225,15 @@ void FPSPlayer::HitTest() {
         }
         return;
     }
-    // Hostages and explosive barrels come with their own subsystems.
+    if (Hostage* hostage = h.get_component_in_parent<Hostage>()) {
+        hostage->HitByPlayer(hit->point);
+        return;
+    }
+    if (ExplosiveBarrel* barrel = h.get_component_in_parent<ExplosiveBarrel>()) {
+        if (gm) ++gm->ShotsHit;
+        barrel->Explode();
+        return;
+    }
     auto wall =
         pf::Physics::raycast(origin, forward, 1000.0f, wallLM, pf::physics::QueryTriggers::Ignore);
     if (!wall) return;
@@ -234,11 +249,41 @@ void FPSPlayer::HitTest() {
     if (auto* piece = h.get_component<pf::fx::FracturePiece>()) {
         piece->push(forward * destructibleForce, hit->point);
         piece->damage(2147483648.0f);
+    } else if (auto* loose = h.get_component<ApplyForceOnShot>()) {
+        loose->ApplyForce(forward, hit->point);
     } else if (pf::Rigidbody* rb = hit->rigidbody; rb && !rb->isKinematic) {
         rb->add_force_at_position(forward * destructibleForce, hit->point,
                                   pf::physics::ForceMode::VelocityChange);
     }
     if (mark) mark->transform().set_parent(&h.transform(), true);
+}
+
+// The lethal shot on the last enemy: the view hands over to the cinematic bullet, which kills.
+void FPSPlayer::FinalShot(pf::Object& hit, pf::Transform* head, ShootoutEnemy* enemy) {
+    CanShoot = false;
+    if (auto* c = cam.get()) c->set_active(false);
+    if (auto* x = _crosshair.get()) x->object().set_active(false);
+    if (enemy) enemy->Freeze();
+    const pf::Template* t = finalBulletPrefab.get();
+    if (!t) {
+        // Without the cinematic template the kill is dealt at once.
+        if (auto* c = cam.get()) c->set_active(true);
+        if (head)
+            if (auto* eh = hit.get_component<EnemyHead>())
+                eh->KillEnemy(transform().forward(), head->position(), true, false, _moneyShot, true);
+        if (!head && enemy) enemy->TakeDamage(transform().forward(), 2147483647);
+        return;
+    }
+    glm::vec3 target = head ? head->position() : hit.transform().position();
+    if (!head && enemy)
+        if (pf::Object* aim = enemy->AimTarget.get()) target = aim->transform().position();
+    pf::InstantiateOptions options;
+    options.position = muzzleFlash.get() ? muzzleFlash->transform().position()
+                                         : cam.get() ? cam->transform().position()
+                                                     : transform().position();
+    options.rotation = glm::quat(1, 0, 0, 0);
+    if (pf::Object* b = pf::instantiate(object().world(), *t, options))
+        if (auto* bullet = b->get_component<FinalBullet>()) bullet->Init(&hit, target);
 }
 
 // ---- Reload ------------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The ordinary first-person gun: aims by dragging, fires on lifting the finger (or while it is
 // held, for automatic weapons), in bursts when authored so, reloads with a radial indicator when
 // the magazine is empty. Each shot is one ray from the camera: head hits kill, body hits wound,
-// walls take impact marks and loose objects are pushed. Degrees, metres, seconds of game time,
+// hostages bleed, barrels blow up, walls take impact marks and loose objects are pushed;
+// the lethal shot on the last enemy becomes the cinematic final bullet. Degrees, metres, seconds of game time,
 // shots per second. Behaviour on the root of a first-person player template; main thread only.
 #pragma once
 
@@ -10,6 +11,8 @@
 
 #include "player/fps_controller.h"
 
+class ShootoutEnemy;
+
 class FPSPlayer : public FPSController {
 public:
     std::vector<pf::Ref<pf::Object>> scopes;             // one per scope level 1, 2, ...
@@ -17,7 +20,7 @@ public:
     pf::Ref<pf::Object> silencer;
     pf::TemplateRef bulletIcon;         // one round in the ammunition widget
     pf::TemplateRef impactMark;         // bullet hole
-    pf::TemplateRef finalBulletPrefab;  // the cinematic last bullet (not flown yet)
+    pf::TemplateRef finalBulletPrefab;  // the cinematic last bullet (FinalBullet)
     bool enableAutoFire = false;
     float destructibleForce = 5;
     float gunFireRate = 4;
@@ -50,6 +53,7 @@ protected:
     pf::Routine Burst();
     pf::Routine Reload();
     void HitTest();
+    void FinalShot(pf::Object& hit, pf::Transform* head, ShootoutEnemy* enemy);
 
     bool _isAiming = false;
     int _ammoCapacity = 0;

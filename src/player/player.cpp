@@ -7,6 +7,7 @@
 #include "camera/camera_controller.h"
 #include "enemies/combo_enemy.h"
 #include "enemies/enemy.h"
+#include "enemies/hostage.h"
 #include "enemies/ragdoll_part.h"
 #include "enemies/shootout_enemy.h"
 #include "flow/background_scene_loader.h"
@@ -428,19 +429,17 @@ void Player::OnTriggerEnter(pf::Collider& other) {
         flow::call_if_present(item, "TweenToPlayer");
         return;
     }
-    pf::Component* hostage = flow::component_of_type(o, flow::PlannedType::Hostage);
-    if (!hostage) return;
-    const nlohmann::json rescued = flow::read_field(hostage, "Rescued");
-    if (rescued.is_boolean() && rescued.get<bool>()) return;
+    Hostage* hostage = o.get_component_in_parent<Hostage>();
+    if (!hostage || hostage->Rescued) return;
     // Every later hostage follows the first one.
-    pf::Object* target = &object();
+    pf::Transform* target = &transform();
     if (!_hostages.empty())
-        if (auto* first = _hostages.front().get()) target = &first->object();
-    flow::call_if_present(hostage, "Rescue", target->transform().path());
+        if (Hostage* first = _hostages.front().get()) target = &first->transform();
+    hostage->Rescue(target);
     AddHostage(hostage);
 }
 
-void Player::AddHostage(pf::Component* hostage) {
+void Player::AddHostage(Hostage* hostage) {
     bool known = false;
     for (auto& h : _hostages) known = known || h.get() == hostage;
     if (!known) {

@@ -27,6 +27,7 @@ class Transform;
 }  // namespace pf
 
 class Enemy;
+class Hostage;
 
 class Player : public Hittable, public RunnerLink {
 public:
@@ -143,7 +144,7 @@ private:
     void TickDrawing();
     void TickRunning();
     void SetLinesShown(bool shown);
-    void AddHostage(pf::Component* hostage);
+    void AddHostage(Hostage* hostage);
     void SetAnimFloat(const char* name, float value);
     void PlayAnim(const char* state, int layer = 0, bool fromStart = false);
     void ToggleMoveCamera(bool isMoving, bool returnToInitialPos);
@@ -167,7 +168,7 @@ private:
     glm::vec3 _startPos{0};
     glm::quat _startRot{1, 0, 0, 0};
     bool _executedOnce = false;
-    std::vector<pf::Ref<pf::Component>> _hostages;
+    std::vector<pf::Ref<Hostage>> _hostages;
     float _yBeforeExecution = -999;
     glm::vec2 _previousPos{0};
     float _dpi = 160;

@@ -2,10 +2,10 @@
 // the exit opens with hostages, the finish line's hostage check, and the first-person
 // shootout timer with its low-time warning, running out and the run to the bomb.
 //
-// The combo enemies, the final combo enemy and the shootout enemies are the game's own; the
+// The combo enemies, the final combo enemy, the shootout enemies and the hostages are the game's own; the
 // shootout enemies count their alerts, and a first-person controller that counts its falls and
 // bomb runs implements the level flow's link. Classes of subsystems this build does not have
-// (hostages, collectible items, bombs) are stood in by small behaviours registered here under
+// (collectible items, bombs) are stood in by small behaviours registered here under
 // the names the game manager looks up, with the fields and operations it reads or calls.
 #include <ostream>
 #include <string>
@@ -40,11 +40,6 @@ using Tarsel::State;
 using Tarsel::StateManager;
 
 // ---- Stand-ins ---------------------------------------------------------------------------
-
-class StandInHostage : public pf::Behaviour {
-public:
-    pf::Ref<pf::Object> enemy;  // the guard; empty: a hostage the runner rescues
-};
 
 class StandInCollectibleItem : public pf::Behaviour {};
 
@@ -96,10 +91,6 @@ std::string register_stand_ins() {
         bool ours;
     };
     const Entry entries[] = {
-        {"Hostage", stand_in<StandInHostage>("Hostage",
-                                             [](pf::TypeBuilder<StandInHostage>& t) {
-                                                 t.field("enemy", &StandInHostage::enemy);
-                                             })},
         {"CollectibleItem",
          stand_in<StandInCollectibleItem>("CollectibleItem",
                                           [](pf::TypeBuilder<StandInCollectibleItem>&) {})},
@@ -385,7 +376,7 @@ TEST_F(GameManagerRulesTest, FinishLineNeedsEveryFreeHostage) {
         SCOPED_TRACE("rescued " + std::to_string(rescued));
         NewRun();
         GameManager& gm = Play(level("HOSTAGE", R"(
-            {"name": "Guard"},
+            {"name": "Guard", "position": [3, 0, 12], "components": [{"type": "ShootoutEnemy"}]},
             {"name": "Hostage A", "components": [{"type": "Hostage"}]},
             {"name": "Hostage B", "components": [{"type": "Hostage"}]},
             {"name": "Held", "components": [{"type": "Hostage", "enemy": "Guard"}]})"));
