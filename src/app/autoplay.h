@@ -81,6 +81,7 @@ private:
     int attempts_ = 0;
     int offers_seen_ = 0;  // new-execution offers answered (taken, then skipped, in turn)
     bool shop_visited_ = false;  // the skin shop was visited on this level's map
+    bool gun_shop_visited_ = false;  // the gun shop was visited on this level's map
     std::vector<AutoplayLevelResult> results_;
     int loads_at_start_ = -1;
     int coins_at_start_ = 0;  // the balance when the level's scene loaded

@@ -11,6 +11,7 @@
 #include "platform/core/scoped_state.h"
 #include "platform/core/world.h"
 #include "platform/graphics/camera_component.h"
+#include "platform/graphics/graphics_system.h"
 #include "platform/log/log.h"
 #include "platform/routine/waits.h"
 #include "platform/store/player_prefs.h"
@@ -34,6 +35,8 @@ const pf::ScopedState instance_scope(pf::StateLifetime::Scene,
                                      [] { GunShopManager::instance = nullptr; });
 
 const glm::vec4 kCyan(0, 1, 1, 1);
+// Pixels of the showcase's render texture (the panel's picture is 520 x 340).
+constexpr int kShowcaseWidth = 780, kShowcaseHeight = 510;
 const glm::vec4 kYellow(1, 0.92156863f, 0.015686275f, 1);
 
 void set_active(const pf::Ref<pf::Object>& o, bool active) {
@@ -150,6 +153,11 @@ void GunShopManager::ShowShopScreen() {
     PlayerPrefs::set_int("GunAlertActive", 0);
     set_active(alertIcon, false);
     set_active(shopCamera, true);
+    // The showcase camera draws into the picture of the panel, shaped as that picture is.
+    if (pf::Object* c = shopCamera.get())
+        if (auto* cam = c->get_component<pf::Camera>(); cam && !cam->targetTexture.empty())
+            if (pf::GraphicsSystem* g = pf::GraphicsSystem::current())
+                g->render_texture(cam->targetTexture, kShowcaseWidth, kShowcaseHeight);
     if (const pf::Template* t = gunModelsPrefab.get()) {
         if (pf::Object* s = pf::instantiate(object().world(), *t)) {
             const int layer = pf::layer_from_name("UICamera");

@@ -15,7 +15,7 @@ void NoCashPopup::TakeCoins() {
 }
 
 void NoCashPopup::CloseWindow() {
-    auto* transition = object().get_component<pf::ScaleTransition>();
+    auto* transition = object().get_component_in_children<pf::ScaleTransition>();
     if (!transition) {
         DestroyPopUp();
         return;
