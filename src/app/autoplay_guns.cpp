@@ -18,15 +18,22 @@ pf::ui::Button* button_of(const pf::Ref<pf::Object>& o) {
     return button_of(o.get());
 }
 
-// The last catalogue gun the level allows that is owned or affordable.
+// The last catalogue gun after the equipped one that the level allows and that is owned or
+// affordable; null when the equipped gun is as far down the catalogue as it can go.
 const Gun* wanted_gun(const GunShopManager& shop) {
     const GunShopData* data = shop.shopData.get();
     if (!data) return nullptr;
     const Gun* best = nullptr;
-    for (const Gun& g : data->Guns)
-        if (shop.Level() >= g.UnlockLevel &&
+    bool past_equipped = false;
+    for (const Gun& g : data->Guns) {
+        if (g.Type == shop.GunEquipped) {
+            past_equipped = true;
+            continue;
+        }
+        if (past_equipped && shop.Level() >= g.UnlockLevel &&
             (GunShopManager::GunOwned(g.Type) || CurrencyManager::Coins() >= g.Price))
             best = &g;
+    }
     return best;
 }
 
@@ -51,7 +58,7 @@ bool AutoplayWantsGunShop() {
     const pf::Object* button = shop->shopButton.get();
     if (!button || !button->active_in_hierarchy()) return false;
     const Gun* want = wanted_gun(*shop);
-    if (want && want->Type != shop->GunEquipped) return true;
+    if (want) return true;
     return wanted_scope(*shop) > 0;
 }
 
@@ -63,7 +70,7 @@ pf::ui::Button* AutoplayGunShopStep() {
         for (pf::ui::Button* b : popup->get_components_in_children<pf::ui::Button>())
             if (b->object().name() == "Close Button") return b;
     const Gun* want = wanted_gun(*shop);
-    if (want && want->Type != shop->GunEquipped) {
+    if (want) {
         if (shop->Section() != 1) return button_of(shop->sectionButtons.empty() ? pf::Ref<pf::Object>()
                                                                                 : shop->sectionButtons[0]);
         if (shop->SelectedGun() != want->Type) {

@@ -207,11 +207,11 @@ def item_button(kind, fields):
             {"name": "Selected Frame", "active": False,
              "components": [rect((0, 0), (1, 1), size=(8, 8)), image("#FFD23A", "gun_frame", False)]},
             {"name": "Equipped Icon", "active": False,
-             "components": [rect((1, 1), pos=(-4, -4), size=(32, 32), pivot=(1, 1)), image("#FFFFFF", "skin_tick", False)]}]}
+             "components": [rect((1, 0), pos=(-6, 6), size=(32, 32), pivot=(1, 0)), image("#FFFFFF", "skin_tick", False)]}]}
 
 
 def section_tab(name, caption, x, active=True):
-    o = {"name": name, "components": [rect((0.5, 1), pos=(x, -574), size=(160, 56), pivot=(0.5, 1)),
+    o = {"name": name, "components": [rect((0.5, 1), pos=(x, -464), size=(160, 52), pivot=(0.5, 1)),
                                       image("#00FFFF", "button"), {"type": "Button"}],
          "children": [{"name": "Label", "components": [rect((0, 0), (1, 1), size=(0, 0)),
                                                         dict(text(caption, 24, True), color="#102030")]}]}
@@ -233,7 +233,7 @@ def shop_panel():
             {"name": "Header", "components": [rect((0, 1), (1, 1), size=(0, 110), pivot=(0.5, 1)),
                                               image("#0E1624F0", raycast=False)],
              "children": [
-                 {"name": "Title", "components": [rect((0, 0), (1, 1), size=(0, 0)), text("<b>GUN SHOP</b>", 44)]},
+                 {"name": "Title", "components": [rect((0, 0), (1, 1), size=(0, 0)), text("<b>GUNS</b>", 44)]},
                  {"name": "Close Button", "components": [
                      rect((0, 0.5), pos=(20, 0), size=(76, 76), pivot=(0, 0.5)), image("#5A6B80", "disc"),
                      {"type": "Button"}], "children": [label("X", 34)]},
@@ -271,7 +271,7 @@ def shop_panel():
                      {"type": "GridLayoutGroup", "cellSize": [150, 170], "spacing": [12, 12], "columns": 3,
                       "paddingTop": 12}]}]},
             {"name": "Buy Button", "active": False,
-             "components": [rect((0.5, 0), pos=(0, 384), size=(240, 70), pivot=(0.5, 0))],
+             "components": [rect((0.5, 0), pos=(0, 382), size=(240, 62), pivot=(0.5, 0))],
              "children": [
                  {"name": "Buy", "active": False,
                   "components": [rect((0, 0), (1, 1), size=(0, 0)), image("#F0A020", "button"), {"type": "Button"}],

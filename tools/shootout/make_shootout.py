@@ -273,6 +273,10 @@ def gun_model(kind_parts, with_hand=True, name="Gun"):
 
 def fps_gun(type_value, file, kind, firing, parts):
     model = gun_model(parts)
+    # Longer guns sit smaller and further right, so they do not fill the view (nor, zoomed
+    # through a scope, the whole screen).
+    if kind != "PISTOL":
+        model.update({"scale": 0.4 if kind == "SMG" else 0.34, "position": [0.1, -0.12, 0.55]})
     fields = {"type": "FPSPlayer", "weaponType": kind, "runningSpeed": 4, "distanceToBomb": 1.5,
               "cam": "Arms/Camera", "arms": "Arms", "rotationSpeed": 2.4,
               "minRotX": -55, "maxRotX": 55, "minRotY": -25, "maxRotY": 20,
