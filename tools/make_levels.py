@@ -227,10 +227,15 @@ def level(name, objects, width=12, length=26, wide=False, fixed=False, ltype="EX
 # crossing it hands over to the first-person gun (templates/shootout, tools/shootout/), which
 # stands on the trigger and faces +z, where the shootout enemies wait behind crates.
 
+# One first-person player per gun of the gun shop, indexed by GunType.
+FPS_GUNS = ["templates/shootout/fps_%s" % g for g in
+            ("pistol_1", "pistol_2", "smg_1", "smg_2", "rifle_1", "rifle_2")]
+
+
 def shootout_trigger(z, timer=30):
     return {"name": "Shootout Trigger", "position": [0, 0.5, z],
             "components": [{"type": "BoxCollider", "size": [6, 1, 1], "isTrigger": True},
-                           {"type": "ShootoutTrigger", "FPSPlayerPrefabs": ["templates/shootout/fps_pistol"],
+                           {"type": "ShootoutTrigger", "FPSPlayerPrefabs": FPS_GUNS,
                             "shootoutTimer": timer, "startingRotation": [0, 0]}],
             "children": [mesh("Marker", "box", "materials/fps_gun_sight", position=[0, -0.45, 0],
                               scale=[6, 0.05, 0.6])]}

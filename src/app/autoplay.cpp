@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/autoplay_guns.h"
 #include "app/autoplay_skins.h"
 #include "camera/camera_controller.h"
 #include "enemies/combo_enemy.h"
@@ -192,7 +193,7 @@ void Autoplay::track_level() {
         phase_ = Phase::Idle;
         stroke_.clear();
         settle_ = screen_wait_ = same_start_ = attempts_ = 0;
-        shop_visited_ = false;
+        shop_visited_ = gun_shop_visited_ = false;
     }
     GameManager* gm = GameManager::instance;
     const State s = Tarsel::StateManager::currentState;
@@ -203,7 +204,15 @@ void Autoplay::track_level() {
         }
         loads_at_start_ = loads;
         coins_at_start_ = Tarsel::CurrencyManager::Coins();
+        level_started_ = false;
         pending_ = false;
+    }
+    // What the shops on the level map took is not the level's: its line counts from the start
+    // screen on.
+    if (!level_started_ && (s == State::PreGame || s == State::Game)) {
+        level_started_ = true;
+        coins_spent_ += coins_at_start_ - Tarsel::CurrencyManager::Coins();
+        coins_at_start_ = Tarsel::CurrencyManager::Coins();
     }
     if (pending_) {
         // A won level's line waits for its reward to be collected, so it reports the coins paid.
@@ -262,8 +271,12 @@ bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
     const char* offer = offers_seen_ % 2 == 0 ? "take" : "skip";
     // On the level map, once per level, a visit to the skin shop when a newer skin may be worn.
     const bool to_shop = s == State::LevelMap && !shop_visited_ && AutoplayWantedSkin() >= 0;
-    const char* prefer = s == State::LevelMap   ? (to_shop ? "skins" : "play")
+    // Then, once per level, the gun shop when a better gun or a scope is within its means.
+    const bool to_guns =
+        s == State::LevelMap && !to_shop && !gun_shop_visited_ && AutoplayWantsGunShop();
+    const char* prefer = s == State::LevelMap   ? (to_shop ? "skins" : to_guns ? "guns" : "play")
                          : s == State::SkinShop ? "close"
+                         : s == State::GunShop  ? "close"
                          : s == State::Revive   ? "retry"
                          : s == State::EndGame  ? offer
                                                 : "start";
@@ -280,6 +293,8 @@ bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
     bool found = false, found_then = false, any = false;
     if (s == State::SkinShop)
         if (pf::ui::Button* step = AutoplaySkinShopStep()) found = button_point(*step, at);
+    if (s == State::GunShop)
+        if (pf::ui::Button* step = AutoplayGunShopStep()) found = button_point(*step, at);
     for (pf::ui::Button* b : engine_.world().find_objects_of_type<pf::ui::Button>()) {
         glm::vec2 p;
         if (!button_point(*b, p)) continue;
@@ -290,6 +305,7 @@ bool Autoplay::tap_button(std::vector<pf::PointerEvent>& out, int state) {
     if (reward && !found) return false;  // its button has not appeared yet
     if (found && s == State::EndGame && !reward) ++offers_seen_;
     if (found && to_shop) shop_visited_ = true;
+    if (found && to_guns) gun_shop_visited_ = true;
     if (!found && found_then) at = second, found = true;
     if (!found && !any) {
         // No reachable button: tap the middle of the screen (the start screen covers it).
@@ -486,6 +502,7 @@ void Autoplay::poll_events(int64_t, std::vector<pf::PointerEvent>& out) {
     switch (s) {
         case State::LevelMap:
         case State::SkinShop:
+        case State::GunShop:
         case State::PreGame:
         case State::EndGame:
         case State::Revive:

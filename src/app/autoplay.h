@@ -44,6 +44,8 @@ public:
     const std::vector<AutoplayLevelResult>& results() const { return results_; }
     // Scene loads seen since the start (each level is one load of the main scene).
     int scene_loads() const { return loads_seen_; }
+    // Coins spent between levels (the shops on the level map), apart from the levels' lines.
+    int coins_spent() const { return coins_spent_; }
 
     // A path from `from` to `to` on the floor that keeps clear of walls, checked along the way
     // the runner follows it (he turns for the next waypoint within `reach` metres of one, so
@@ -88,9 +90,12 @@ private:
     int attempts_ = 0;
     int offers_seen_ = 0;  // new-execution offers answered (taken, then skipped, in turn)
     bool shop_visited_ = false;  // the skin shop was visited on this level's map
+    bool gun_shop_visited_ = false;  // the gun shop was visited on this level's map
     std::vector<AutoplayLevelResult> results_;
     int loads_at_start_ = -1;
-    int coins_at_start_ = 0;  // the balance when the level's scene loaded
+    int coins_at_start_ = 0;  // the balance when the level's start screen showed
+    bool level_started_ = false;  // the start screen of this scene's level has shown
+    int coins_spent_ = 0;
     bool pending_ = false;    // a won level waits for its reward to be collected
     AutoplayLevelResult pending_result_;
     int maps_seen_ = 0;  // level maps looked over before pressing play

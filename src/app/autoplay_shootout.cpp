@@ -2,7 +2,8 @@
 // head of the nearest enemy it can see, a few pixels a frame as a person would, and lifts the
 // finger once the camera's ray is on that head and the gun is ready, which fires; then it puts
 // the finger down again in the middle of the screen. Reloads come by themselves when the
-// magazine is empty; it keeps aiming meanwhile.
+// magazine is empty; it keeps aiming meanwhile. An automatic gun fires as long as the finger is
+// down, so with one it holds still on the head instead of lifting.
 #include <algorithm>
 #include <cmath>
 
@@ -97,9 +98,12 @@ bool Autoplay::play_shootout(std::vector<pf::PointerEvent>& out) {
     const Aim aim = choose_target(w, *p, eye);
     if (!aim.head) return true;  // nobody in sight yet: hold still
 
-    // On the head and ready: lift the finger, which fires.
+    // On the head: an automatic gun fires while the finger stays down, so hold still; any
+    // other fires when the finger lifts, once it is ready.
     if (auto hit = pf::Physics::raycast(eye, cam->transform().forward(), 1000.0f))
-        if (hit->collider && &hit->collider->object() == &aim.head->object() && p->ReadyToFire()) {
+        if (hit->collider && &hit->collider->object() == &aim.head->object() &&
+            (p->enableAutoFire || p->ReadyToFire())) {
+            if (p->enableAutoFire) return true;
             out.push_back({pf::PointerEvent::Kind::Up, fps_pos_});
             fps_down_ = false;
             return true;

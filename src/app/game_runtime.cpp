@@ -152,6 +152,8 @@ public:
                         double(rss_at_50_) / 1048576.0, double(now) / 1048576.0,
                         100.0 * (double(now) - double(rss_at_50_)) / double(rss_at_50_));
         }
+        if (autoplay_.coins_spent() != 0)
+            std::printf("coins spent in the shops: %d\n", autoplay_.coins_spent());
         std::printf("levels won: %d of %d\n", won, levels_);
         return won;
     }

@@ -1,5 +1,6 @@
 #include "level_objects/shootout_trigger.h"
 
+#include "flow/equipped_gun.h"
 #include "flow/game_manager.h"
 #include "flow/runner_link.h"
 #include "flow/shootout_player_link.h"
@@ -10,16 +11,32 @@
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 
+int ShootoutTrigger::EquippedGun(const pf::World* world) {
+    const EquippedGunSource* shop = world ? world->find_object_of_type<EquippedGunSource>() : nullptr;
+    return shop ? int(shop->EquippedGunType()) : 0;
+}
+
+const pf::Template* ShootoutTrigger::PlayerTemplateFor(int gun) const {
+    if (gun >= 0 && gun < int(FPSPlayerPrefabs.size()))
+        if (const pf::Template* t = FPSPlayerPrefabs[size_t(gun)].get()) return t;
+    for (const pf::TemplateRef& ref : FPSPlayerPrefabs)
+        if (const pf::Template* t = ref.get()) {
+            pf::log_warning("shootout trigger '" + object().name() +
+                            "' has no first-person player for gun " + std::to_string(gun) +
+                            "; the first one it has takes its place");
+            return t;
+        }
+    return nullptr;
+}
+
 void ShootoutTrigger::OnTriggerEnter(pf::Collider& other) {
     pf::Component* runner = RunnerEntering(other);
     if (!runner || _fired) return;
     _fired = true;
     pf::World& w = object().world();
     std::vector<pf::Ref<pf::Object>> players;
-    const int gun = EquippedGun();
-    const pf::Template* t = gun >= 0 && gun < int(FPSPlayerPrefabs.size())
-                                ? FPSPlayerPrefabs[size_t(gun)].get()
-                                : nullptr;
+    const int gun = EquippedGun(&w);
+    const pf::Template* t = PlayerTemplateFor(gun);
     if (t) {
         pf::InstantiateOptions options;
         options.position = transform().position() + glm::vec3(0, 1, 0);

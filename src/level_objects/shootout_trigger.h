@@ -14,6 +14,10 @@
 #include "platform/content/scene_loader.h"
 #include "platform/core/ref.h"
 
+namespace pf {
+class World;
+}
+
 class ShootoutTrigger : public EndTrigger {
 public:
     pf::Ref<pf::Object> door;                 // may be empty
@@ -30,8 +34,11 @@ public:
 
     void OnTriggerEnter(pf::Collider& other) override;
 
-    // The equipped gun's index until the gun shop keeps one: the first gun.
-    static int EquippedGun() { return 0; }
+    // The equipped gun's type value, as the scene's gun shop keeps it (0, the first gun, in a
+    // scene without a shop, such as --validate's checks).
+    static int EquippedGun(const pf::World* world = nullptr);
+    // The template for gun `gun`: its own entry, else (with a warning) the first one authored.
+    const pf::Template* PlayerTemplateFor(int gun) const;
     bool Fired() const { return _fired; }
 
 private:

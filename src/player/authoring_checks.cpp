@@ -71,7 +71,7 @@ const bool registered = [] {
         std::string p = ctx.path_of(&o);
         if (p.empty()) p = "/";
         const std::string who = "the shootout trigger \"" + o.transform().path() + "\"";
-        const int gun = ShootoutTrigger::EquippedGun();
+        const int gun = ShootoutTrigger::EquippedGun(&o.world());
         if (gun >= int(t->FPSPlayerPrefabs.size()))
             ctx.error_at(p, who + " has no FPSPlayerPrefabs entry for gun " + std::to_string(gun) +
                                 " (expected one first-person player template per gun)");

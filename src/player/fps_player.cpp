@@ -8,6 +8,7 @@
 #include "enemies/hostage.h"
 #include "enemies/shootout_enemy.h"
 #include "enemies/shootout_enemy_villain.h"
+#include "flow/equipped_gun.h"
 #include "flow/game_manager.h"
 #include "level_objects/apply_force_on_shot.h"
 #include "level_objects/explosive_barrel.h"
@@ -69,13 +70,15 @@ pf::Routine FPSPlayer::Init() {
     _fireTimer = _fireDelay;
     _burstTimer = burstDelay;
     GameManager* gm = GameManager::instance;
+    const EquippedGunSource* shop = object().world().find_object_of_type<EquippedGunSource>();
     if (weaponType != WeaponType::SNIPER) {
         if (gm)
             if (pf::Object* o = gm->Crosshair.get()) {
                 o->set_active(true);
                 _crosshair = o->get_component<Crosshair>();
             }
-        if (_ammoCapacity == 0) _ammoCapacity = std::max(1, int(magazineSize));
+        if (_ammoCapacity == 0)
+            _ammoCapacity = std::max(1, shop ? shop->GetGunAmmo() : int(magazineSize));
         _ammo = _ammoCapacity;
     }
     if (gm)
@@ -87,9 +90,25 @@ pf::Routine FPSPlayer::Init() {
         }
     for (ShootoutEnemy* e : object().world().find_objects_of_type<ShootoutEnemy>(true))
         e->Player.reset(this);
-    // Scopes and the silencer are fitted in the gun shop, which comes later: none yet.
+    // The scope and the silencer fitted in the gun shop; a sniper brings its own sight.
     _scopeID = 0;
     _usingSilencer = false;
+    if (weaponType != WeaponType::SNIPER && shop) {
+        _scopeID = shop->EquippedScope();
+        if (_scopeID > 0) {
+            const size_t i = size_t(_scopeID - 1);
+            if (i < scopes.size())
+                if (pf::Object* o = scopes[i].get()) o->set_active(true);
+            if (i < scopeRenderMeshes.size())
+                if (pf::Object* o = scopeRenderMeshes[i].get()) o->set_active(true);
+            if (i < scopeFOVs.size() && scopeFOVs[i] > 0)
+                if (pf::Object* c = cam.get())
+                    if (auto* f = c->get_component<FPSCamera>()) f->FOV = scopeFOVs[i];
+        }
+        _usingSilencer = shop->EquippedSilencer();
+        if (_usingSilencer)
+            if (pf::Object* o = silencer.get()) o->set_active(true);
+    }
     if (auto* texts = pf::fx::FloatingTextService::instance())
         if (auto* c = cam.get()) texts->set_target_camera(c->get_component<pf::Camera>());
     start_routine(IntroDelay());
@@ -328,6 +347,7 @@ const pf::ComponentRegistrar<FPSPlayer> fps_player_type(
             .field("scopes", &FPSPlayer::scopes)
             .field("scopeRenderMeshes", &FPSPlayer::scopeRenderMeshes)
             .field("silencer", &FPSPlayer::silencer)
+            .field("scopeFOVs", &FPSPlayer::scopeFOVs, pf::between(1, 179))
             .field("bulletIcon", &FPSPlayer::bulletIcon)
             .field("impactMark", &FPSPlayer::impactMark)
             .field("finalBulletPrefab", &FPSPlayer::finalBulletPrefab)

@@ -18,6 +18,7 @@ public:
     std::vector<pf::Ref<pf::Object>> scopes;             // one per scope level 1, 2, ...
     std::vector<pf::Ref<pf::Object>> scopeRenderMeshes;  // their lenses
     pf::Ref<pf::Object> silencer;
+    std::vector<float> scopeFOVs;  // degrees: the camera's view through scope 1, 2, ... (zoom)
     pf::TemplateRef bulletIcon;         // one round in the ammunition widget
     pf::TemplateRef impactMark;         // bullet hole
     pf::TemplateRef finalBulletPrefab;  // the cinematic last bullet (FinalBullet)
@@ -31,7 +32,8 @@ public:
     uint32_t wallLM = 0;
     float choiceCamFOV = 40;
     float FOVTweenSpeed = 2;
-    // The magazine of this gun until the gun shop's ammunition levels exist.
+    // The magazine of this gun in a scene without a gun shop (the shop's ammunition upgrades
+    // decide it otherwise).
     int32_t magazineSize = 6;
 
     void Start() override;
@@ -45,6 +47,8 @@ public:
     bool Initialized() const { return _initialized; }
     int AmmoCapacity() const { return _ammoCapacity; }
     float FireDelay() const { return _fireDelay; }
+    int ScopeID() const { return _scopeID; }
+    bool UsingSilencer() const { return _usingSilencer; }
     bool ReadyToFire() const;  // a trigger now would fire
 
 protected:

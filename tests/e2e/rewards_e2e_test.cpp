@@ -92,8 +92,12 @@ TEST(RewardsE2E, TenLevelsPayWhatTheirLinesSayAndARestartReadsItBack) {
 
     // The balance is exactly what the lines reported, and the program reads it back after a
     // restart together with the level counters and the worn skin.
+    // (Less what the autoplayer spent in the shops between levels.)
+    int spent = 0;
+    static const std::regex spent_line("coins spent in the shops: (-?[0-9]+)");
+    if (std::regex_search(play.output, m, spent_line)) spent = std::stoi(m[1].str());
     const Progress after = progress_in(save);
-    EXPECT_EQ(after.coins, paid) << play.output;
+    EXPECT_EQ(after.coins, paid - spent) << play.output;
     EXPECT_EQ(after.tutorial + after.level - 1, 11) << after << " (the eleventh level is next)";
     const GameRun restart = run_game("--headless --frames 30 --save-dir '" + save.string() + "'");
     ASSERT_EQ(restart.exit_code, 0) << restart.output;

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the first-person shootout content: the first-person gun (arms, gun model from
-primitives, its camera, clips and controller), the first-person ragdoll, the shootout enemy
+"""Writes the first-person shootout content: the six first-person guns of the gun shop (arms,
+gun models from primitives with their four scopes and silencer, camera, clips and controller;
+one template per GunType, templates/shootout/fps_<gun>.json), the gun shop's showcase of the
+same models (templates/guns/showcase.json), the first-person ragdoll, the shootout enemy
 (the plain enemy's body with a head collider, a rifle and its own clips), the round icon of the
 ammunition widget and the gun materials.
 
@@ -43,6 +45,12 @@ MATERIALS = {
     "fps_glove": {"shader": "lit", "color": "#1F1F1F"},
     "shootout_crate": {"shader": "lit", "color": "#9C7043"},
     "shootout_barrier": {"shader": "lit", "color": "#7A8088"},
+    "fps_gun_steel": {"shader": "lit", "color": "#6B7078"},
+    "fps_gun_gold": {"shader": "lit", "color": "#C9A23A"},
+    "fps_gun_olive": {"shader": "lit", "color": "#4F5A3A"},
+    "fps_gun_polymer": {"shader": "lit", "color": "#24272B"},
+    "fps_scope_lens": {"shader": "lit", "color": "#3FA7D6"},
+    "fps_scope_red": {"shader": "lit", "color": "#E03030"},
 }
 
 # ---- The first-person gun ----------------------------------------------------------------------
@@ -131,6 +139,181 @@ def fps_pistol():
                  "backgroundColor": [0.55, 0.7, 0.85, 1]},
                 {"type": "FPSCamera"}, {"type": "CameraShaker"}]},
             pistol_model()]}]}
+
+
+# ---- The gun shop's guns -----------------------------------------------------------------------
+# Each gun is a "Gun" object whose children 0-3 are the scopes 1-4 and child 4 the silencer (all
+# hidden until fitted), then its parts. Lengths in metres at the model's own scale; the muzzle
+# sits at +z. The same model serves the first-person player and the shop's showcase.
+
+METAL, GRIP, SIGHT = "materials/fps_gun_metal", "materials/fps_gun_grip", "materials/fps_gun_sight"
+STEEL, GOLD, OLIVE = "materials/fps_gun_steel", "materials/fps_gun_gold", "materials/fps_gun_olive"
+POLY, LENS, RED = "materials/fps_gun_polymer", "materials/fps_scope_lens", "materials/fps_scope_red"
+
+
+def attachments(top, muzzle_z, bore_y):
+    """Scopes 1-4 on the rail at height `top`, the silencer on the muzzle at `muzzle_z`."""
+    def lens(z, r):
+        return mesh("Lens", "cylinder", LENS, [0, 0, z], [r, 0.004, r], rotation=[90, 0, 0])
+    scopes = [
+        # 1: a red-dot sight, an open frame with a red dot.
+        {"name": "Scope 1", "active": False, "position": [0, top, 0.02], "children": [
+            mesh("Base", "box", METAL, [0, 0.008, 0], [0.03, 0.016, 0.05]),
+            mesh("Frame", "box", METAL, [0, 0.035, 0.015], [0.034, 0.04, 0.006]),
+            dict(lens(0.018, 0.013), name="Lens", position=[0, 0.035, 0.018]),
+            mesh("Dot", "sphere", RED, [0, 0.035, 0.022], [0.006, 0.006, 0.006])]},
+        # 2: a short tube sight.
+        {"name": "Scope 2", "active": False, "position": [0, top, 0.0], "children": [
+            mesh("Mount", "box", METAL, [0, 0.01, 0], [0.02, 0.02, 0.06]),
+            mesh("Tube", "cylinder", POLY, [0, 0.035, 0], [0.032, 0.05, 0.032], rotation=[90, 0, 0]),
+            dict(lens(0.051, 0.014), position=[0, 0.035, 0.051])]},
+        # 3: a holographic box sight.
+        {"name": "Scope 3", "active": False, "position": [0, top, 0.0], "children": [
+            mesh("Housing", "box", OLIVE, [0, 0.02, -0.01], [0.04, 0.03, 0.05]),
+            mesh("Hood", "box", OLIVE, [0, 0.05, 0.01], [0.04, 0.03, 0.01]),
+            dict(lens(0.012, 0.015), position=[0, 0.045, 0.012])]},
+        # 4: a long telescopic sight with two rings.
+        {"name": "Scope 4", "active": False, "position": [0, top, 0.0], "children": [
+            mesh("Ring F", "box", METAL, [0, 0.012, 0.05], [0.016, 0.024, 0.014]),
+            mesh("Ring B", "box", METAL, [0, 0.012, -0.05], [0.016, 0.024, 0.014]),
+            mesh("Tube", "cylinder", POLY, [0, 0.04, 0], [0.03, 0.11, 0.03], rotation=[90, 0, 0]),
+            mesh("Bell", "cylinder", POLY, [0, 0.04, 0.1], [0.042, 0.03, 0.042], rotation=[90, 0, 0]),
+            dict(lens(0.116, 0.019), position=[0, 0.04, 0.116])]},
+    ]
+    silencer = {"name": "Silencer", "active": False, "position": [0, bore_y, muzzle_z], "children": [
+        mesh("Can", "cylinder", POLY, [0, 0, 0.09], [0.04, 0.09, 0.04], rotation=[90, 0, 0]),
+        mesh("Cap", "cylinder", METAL, [0, 0, 0.18], [0.042, 0.008, 0.042], rotation=[90, 0, 0])]}
+    return scopes + [silencer]
+
+
+def hand_parts(grip_z):
+    glove, skin, sleeve = "materials/fps_glove", "materials/hero_skin", "materials/fps_sleeve"
+    return [mesh("Hand", "box", glove, [0.005, -0.06, grip_z - 0.005], [0.07, 0.09, 0.085], rotation=[-12, 0, 0]),
+            mesh("Thumb", "box", glove, [-0.03, -0.005, grip_z + 0.03], [0.02, 0.02, 0.07]),
+            mesh("Wrist", "box", skin, [0.01, -0.1, grip_z - 0.07], [0.06, 0.06, 0.08], rotation=[-30, 0, 0]),
+            mesh("Sleeve", "cylinder", sleeve, [0.02, -0.17, grip_z - 0.22], [0.1, 0.16, 0.1], rotation=[60, 0, 0])]
+
+
+def effects(muzzle_z, bore_y):
+    return [{"name": "Muzzle", "position": [0, bore_y, muzzle_z + 0.01], "components": [
+                {"type": "ParticleSystem", "settings": FLASH}]},
+            {"name": "Shells", "position": [0.03, bore_y + 0.01, 0.02], "rotation": [0, 80, 0], "components": [
+                {"type": "ParticleSystem", "settings": SHELL}]}]
+
+
+def pistol_parts(slide, grip, long_barrel):
+    z = 0.25 if long_barrel else 0.2
+    return [
+        mesh("Slide", "box", slide, [0, 0.02, 0.06 + (0.03 if long_barrel else 0)], [0.05, 0.055, 0.26 + (0.06 if long_barrel else 0)]),
+        mesh("Barrel", "cylinder", METAL, [0, 0.03, z], [0.028, 0.04, 0.028], rotation=[90, 0, 0]),
+        mesh("Front Sight", "box", SIGHT, [0, 0.055, z - 0.03], [0.01, 0.015, 0.012]),
+        mesh("Rear Sight L", "box", SIGHT, [-0.014, 0.055, -0.05], [0.008, 0.015, 0.01]),
+        mesh("Rear Sight R", "box", SIGHT, [0.014, 0.055, -0.05], [0.008, 0.015, 0.01]),
+        mesh("Grip", "box", grip, [0, -0.06, -0.04], [0.045, 0.13, 0.06], rotation=[-12, 0, 0]),
+        mesh("Magazine", "box", METAL, [0, -0.07, -0.05], [0.035, 0.11, 0.045], rotation=[-12, 0, 0]),
+        mesh("Trigger Guard", "box", METAL, [0, -0.025, 0.02], [0.012, 0.012, 0.06])], z + 0.04, 0.03, 0.05
+
+
+def smg_parts(body, stock_mat, drum):
+    parts = [
+        mesh("Receiver", "box", body, [0, 0.02, 0.05], [0.055, 0.07, 0.3]),
+        mesh("Barrel", "cylinder", METAL, [0, 0.03, 0.24], [0.026, 0.06, 0.026], rotation=[90, 0, 0]),
+        mesh("Rail", "box", METAL, [0, 0.062, 0.05], [0.03, 0.012, 0.2]),
+        mesh("Front Sight", "box", SIGHT, [0, 0.075, 0.18], [0.01, 0.02, 0.012]),
+        mesh("Grip", "box", GRIP, [0, -0.06, -0.04], [0.045, 0.12, 0.055], rotation=[-14, 0, 0]),
+        mesh("Stock", "box", stock_mat, [0, 0.0, -0.2], [0.04, 0.06, 0.12])]
+    if drum:
+        parts.append(mesh("Magazine", "cylinder", METAL, [0, -0.07, 0.07], [0.11, 0.04, 0.11], rotation=[0, 0, 90]))
+    else:
+        parts.append(mesh("Magazine", "box", METAL, [0, -0.1, 0.07], [0.035, 0.17, 0.05], rotation=[8, 0, 0]))
+    return parts, 0.3, 0.03, 0.068
+
+
+def rifle_parts(body, furniture, bullpup):
+    parts = [
+        mesh("Receiver", "box", body, [0, 0.02, 0.08], [0.06, 0.08, 0.42]),
+        mesh("Handguard", "box", furniture, [0, 0.015, 0.33], [0.065, 0.07, 0.2]),
+        mesh("Barrel", "cylinder", METAL, [0, 0.03, 0.5], [0.024, 0.09, 0.024], rotation=[90, 0, 0]),
+        mesh("Rail", "box", METAL, [0, 0.068, 0.1], [0.03, 0.012, 0.3]),
+        mesh("Front Post", "box", SIGHT, [0, 0.07, 0.42], [0.01, 0.04, 0.012]),
+        mesh("Grip", "box", GRIP, [0, -0.06, -0.04], [0.045, 0.12, 0.055], rotation=[-14, 0, 0]),
+        mesh("Stock", "box", furniture, [0, -0.01, -0.26], [0.05, 0.1, 0.2]),
+        mesh("Magazine", "box", METAL, [0, -0.1, 0.12 if not bullpup else -0.15], [0.04, 0.16, 0.07],
+             rotation=[14, 0, 0])]
+    if bullpup:
+        parts.append(mesh("Carry Handle", "box", body, [0, 0.1, 0.05], [0.03, 0.03, 0.22]))
+    return parts, 0.59, 0.03, 0.074
+
+
+# type value, file name, weapon kind, FPSPlayer firing settings, the gun's parts
+GUNS = [
+    (0, "pistol_1", "PISTOL", {"enableAutoFire": False, "gunFireRate": 3, "useBurst": False, "burstCount": 1,
+                               "burstDelay": 0, "gunRecoil": 4}, lambda: pistol_parts(METAL, GRIP, False)),
+    (1, "pistol_2", "PISTOL", {"enableAutoFire": False, "gunFireRate": 2.5, "useBurst": False, "burstCount": 1,
+                               "burstDelay": 0, "gunRecoil": 6}, lambda: pistol_parts(GOLD, POLY, True)),
+    (2, "smg_1", "SMG", {"enableAutoFire": True, "gunFireRate": 9, "useBurst": False, "burstCount": 1,
+                         "burstDelay": 0, "gunRecoil": 1.5}, lambda: smg_parts(POLY, POLY, False)),
+    (3, "smg_2", "SMG", {"enableAutoFire": False, "gunFireRate": 12, "useBurst": True, "burstCount": 3,
+                         "burstDelay": 0.35, "gunRecoil": 1.5}, lambda: smg_parts(STEEL, OLIVE, True)),
+    (4, "rifle_1", "ASSAULT_RIFLE", {"enableAutoFire": True, "gunFireRate": 7, "useBurst": False, "burstCount": 1,
+                                     "burstDelay": 0, "gunRecoil": 2.5}, lambda: rifle_parts(POLY, OLIVE, False)),
+    (5, "rifle_2", "ASSAULT_RIFLE", {"enableAutoFire": False, "gunFireRate": 10, "useBurst": True, "burstCount": 3,
+                                     "burstDelay": 0.4, "gunRecoil": 2}, lambda: rifle_parts(STEEL, GRIP, True)),
+]
+# The first-person camera's field of view through scopes 1-4 (60 without one).
+SCOPE_FOVS = [52, 46, 42, 32]
+
+
+def gun_model(kind_parts, with_hand=True, name="Gun"):
+    parts, muzzle_z, bore_y, top = kind_parts()
+    children = attachments(top, muzzle_z, bore_y) + parts
+    if with_hand:
+        children += hand_parts(-0.04) + effects(muzzle_z + (0.0), bore_y)
+    return {"name": name, "position": GUN_REST, "scale": 0.55, "children": children}
+
+
+def fps_gun(type_value, file, kind, firing, parts):
+    model = gun_model(parts)
+    # Longer guns sit smaller and further right, so they do not fill the view (nor, zoomed
+    # through a scope, the whole screen).
+    if kind != "PISTOL":
+        model.update({"scale": 0.4 if kind == "SMG" else 0.34, "position": [0.1, -0.12, 0.55]})
+    fields = {"type": "FPSPlayer", "weaponType": kind, "runningSpeed": 4, "distanceToBomb": 1.5,
+              "cam": "Arms/Camera", "arms": "Arms", "rotationSpeed": 2.4,
+              "minRotX": -55, "maxRotX": 55, "minRotY": -25, "maxRotY": 20,
+              "introDelay": 0.4, "HPTreshold": 30, "HPBarBinkSpeed": 10,
+              "ragdollPrefab": "templates/shootout/fps_ragdoll", "enemyLM": ["Enemy"],
+              "camShakeDuration": 0.12, "camShakeMagnitude": 0.03,
+              "muzzleFlash": "Arms/Gun/Muzzle", "bulletIcon": "templates/ui/ammo_round",
+              "impactMark": "templates/hero/bullet_hole", "destructibleForce": 6,
+              "finalBulletPrefab": "templates/hostage/final_bullet",
+              "bulletShell": "Arms/Gun/Shells", "wallLM": ["Obstacle", "Ground"],
+              "choiceCamFOV": 40, "FOVTweenSpeed": 2, "magazineSize": 6,
+              "scopes": ["Arms/Gun/Scope %d" % k for k in range(1, 5)],
+              "scopeRenderMeshes": ["Arms/Gun/Scope %d/Lens" % k for k in range(1, 5)],
+              "silencer": "Arms/Gun/Silencer", "scopeFOVs": SCOPE_FOVS}
+    fields.update(firing)
+    return {"name": "FPS " + file.replace("_", " ").title(), "components": [
+        fields, {"type": "Animator", "controller": "animation/fps_gun_controller"}],
+        "children": [{"name": "Arms", "position": [0, 0.25, 0], "children": [
+            {"name": "Camera", "components": [
+                {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05,
+                 "backgroundColor": [0.55, 0.7, 0.85, 1]},
+                {"type": "FPSCamera"}, {"type": "CameraShaker"}]},
+            model]}]}
+
+
+def showcase():
+    """The gun shop's turntable: child t is gun type t, laid on its side facing the camera."""
+    children = []
+    for type_value, file, _, _, parts in GUNS:
+        m = gun_model(parts, with_hand=False, name=file)
+        m.update({"position": [0, 0, 0], "rotation": [0, -90, 0], "scale": 2.2, "active": False})
+        children.append(m)
+    return {"name": "Gun Showcase", "position": [60, -60, 0],
+            "components": [{"type": "Rotator", "rotation": [0, 22, 0]}],
+            "children": children + [
+                mesh("Plinth", "cylinder", "materials/skin_pedestal", [0, -0.35, 0], [1.4, 0.04, 1.4])]}
 
 
 def fps_ragdoll():
@@ -268,6 +451,9 @@ def main():
         write("animation/%s.json" % clip["name"], clip)
     write("templates/shootout/door.json", door())
     write("templates/shootout/fps_pistol.json", fps_pistol())
+    for gun in GUNS:
+        write("templates/shootout/fps_%s.json" % gun[1], fps_gun(*gun))
+    write("templates/guns/showcase.json", showcase())
     write("templates/shootout/fps_ragdoll.json", fps_ragdoll())
     write("templates/shootout/shootout_enemy.json", shootout_enemy())
     write("templates/ui/ammo_round.json", ammo_round())
