@@ -85,7 +85,9 @@ protected:
         files["parts/barrel.json"] = kBarrel;
         files["parts/wreck.json"] = R"({"name": "Wreck"})";
     }
-    void Level(nlohmann::json extra = nlohmann::json::array()) {
+    // The level's objects as a list (a braced list of one JSON value would be read differently
+    // by the two compilers as a JSON value).
+    void Level(std::vector<nlohmann::json> extra = {}) {
         nlohmann::json objects = kManager;
         for (auto& o : extra) objects.push_back(o);
         build(objects);
