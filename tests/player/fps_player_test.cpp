@@ -288,13 +288,13 @@ INSTANTIATE_TEST_SUITE_P(
         GunCase{"Pistol", R"("weaponType": "PISTOL", "magazineSize": 6)", 6, 1, 6, 1},
         GunCase{"BurstRifle",
                 R"("weaponType": "ASSAULT_RIFLE", "magazineSize": 9, "useBurst": true,
-                   "burstCount": 3, "burstDelay": 0.3, "gunFireRate": 10)",
+                   "burstCount": 3, "burstDelay": 0.3)",
                 9, 3, 3, 3},
         GunCase{"BurstCutShortByTheMagazine",
                 R"("weaponType": "SMG", "magazineSize": 5, "useBurst": true,
-                   "burstCount": 4, "burstDelay": 0.2, "gunFireRate": 12)",
+                   "burstCount": 4, "burstDelay": 0.2)",
                 5, 4, 2, 1},
-        GunCase{"Shotgun", R"("weaponType": "SHOTGUN", "magazineSize": 2, "gunFireRate": 2)", 2,
+        GunCase{"Shotgun", R"("weaponType": "SHOTGUN", "magazineSize": 2)", 2,
                 1, 2, 1}),
     [](const ::testing::TestParamInfo<GunCase>& info) { return std::string(info.param.name); });
 
