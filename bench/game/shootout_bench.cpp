@@ -224,7 +224,7 @@ FrameFigures g_frame;
 double g_body_us = 0, g_head_us = 0, g_miss_us = 0, g_ray_us = 0;
 
 void BM_ShootoutFrame(benchmark::State& state) {
-    std::vector<double> frame_us(size_t(kTimedFrames));
+    std::vector<double> frame_us(static_cast<size_t>(kTimedFrames));
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<Shootout>();

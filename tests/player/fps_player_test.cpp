@@ -273,8 +273,9 @@ TEST_P(GunCountsTest, BurstAndReloadCounts) {
     }
     EXPECT_EQ(fired, c.magazine);
     EXPECT_EQ(player->Ammo(), 0);
-    // The reload (a second without its clip) began with the last round; 1 s has passed since.
-    engine->run_seconds(0.3f);
+    // The reload (a second without its clip) began with the last round, up to 0.75 s into the
+    // last lift's burst.
+    engine->run_seconds(1.0f);
     EXPECT_FALSE(player->IsReloading());
     EXPECT_EQ(player->Ammo(), c.magazine);
     Tap();
