@@ -48,6 +48,9 @@ constexpr int kGunmen = 6, kWalkers = 6;
 constexpr int kSettleFrames = 180;   // the gunmen reach their spots and take aim
 constexpr int64_t kTimedFrames = 600;  // ten seconds of shootout at 60 frames a second
 constexpr int kShots = 60;           // shots per repetition of a shot bench
+// Half a second between shots, as a player re-aims: the gun's recoil kick (4 degrees, gone
+// at 10 degrees a second) has settled, so each shot leaves along the aimed line.
+constexpr int kFramesBetweenShots = 30;
 
 std::string data_folder() {
     const char* env = std::getenv("PS_SOURCE_DIR");
@@ -99,7 +102,7 @@ json arena() {
                             {"name", name},
                             {"position", {x, 0, 17}},
                             {"rotation", {0, 180, 0}},
-                            {"set", {{"ShootoutEnemy", {{"waypoint", name + " Point"}}}}}});
+                            {"set", {{"ShootoutEnemy", {{"waypoint", "Bench Shootout/" + name + " Point"}}}}}});
     }
     // Walking targets pace back and forth on the right half of the floor, between the crates
     // and the player (the shot benches aim at the left half, so none walks into their rays).
@@ -117,7 +120,7 @@ json arena() {
                             {"rotation", {0, 90, 0}},
                             {"set",
                              {{"SniperShootoutEnemy",
-                               {{"movementType", "WALKING"}, {"waypointsParent", name + " Path"}}}}}});
+                               {{"movementType", "WALKING"}, {"waypointsParent", "Bench Shootout/" + name + " Path"}}}}}});
     }
     objects.push_back({{"name", "Bench Shootout"},
                        {"components", {{{"type", "LevelSettings"}, {"LevelType", "EXECUTE"}}}},
@@ -263,9 +266,10 @@ void BM_ShootoutFrame(benchmark::State& state) {
 enum class Aim { Body, Head, Miss, BareRay };
 
 // One shot at a time through FPSPlayer::Shoot (ray, hit handling, effects), each timed alone;
-// untimed between shots: the view turned onto the target and one frame run, so the world takes
-// in the shot's consequences (destroyed objects, spawned effects) as in play. Head shots kill:
-// each is at a freshly placed gunman, counted as joining, so no shot is the level's last.
+// untimed between shots: half a second of frames, so the world takes in the shot's consequences
+// (destroyed objects, spawned effects) and the recoil settles, and the view turned onto the
+// target. Head shots kill:
+// each is at a freshly placed gunman, counted as joining the shootout, so no shot is its last.
 void run_shot_bench(benchmark::State& state, Aim aim, double& out_us) {
     Shootout game;
     if (!game.ok()) {
@@ -303,7 +307,9 @@ void run_shot_bench(benchmark::State& state, Aim aim, double& out_us) {
                 pf::Object* o = pf::instantiate(game.world(), *gunman, options);
                 victim = o ? o->get_component<ShootoutEnemy>() : nullptr;
                 if (!victim) break;
+                // Counted as one more of the shootout's enemies, so no kill wins the level.
                 game.gm().EnemiesJoined(1);
+                ++game.gm().ShootoutEnemies;
                 game.engine().step();  // its start-up
                 if (auto* head = victim->object().get_component_in_children<EnemyHead>())
                     game.look_at(head->transform().position());
@@ -325,7 +331,7 @@ void run_shot_bench(benchmark::State& state, Aim aim, double& out_us) {
             }
             sum += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
                        .count();
-            game.engine().step();
+            game.engine().run_frames(kFramesBetweenShots);
             if (victim) game.world().destroy(&victim->object());  // keeps the world the same size
         }
         state.SetIterationTime(sum * 1e-6);
