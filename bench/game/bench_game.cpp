@@ -21,11 +21,11 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/engine_systems.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_ragdoll.h"
 #include "framework/state_manager.h"
 #include "level_objects/dropped_item.h"
-#include "app/engine_systems.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_engine_system.h"
 #include "platform/audio/recording_backend.h"

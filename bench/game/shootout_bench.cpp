@@ -45,9 +45,9 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr int kGunmen = 6, kWalkers = 6;
-constexpr int kSettleFrames = 180;   // the gunmen reach their spots and take aim
+constexpr int kSettleFrames = 180;     // the gunmen reach their spots and take aim
 constexpr int64_t kTimedFrames = 600;  // ten seconds of shootout at 60 frames a second
-constexpr int kShots = 60;           // shots per repetition of a shot bench
+constexpr int kShots = 60;             // shots per repetition of a shot bench
 // Half a second between shots, as a player re-aims: the gun's recoil kick (4 degrees, gone
 // at 10 degrees a second) has settled, so each shot leaves along the aimed line.
 constexpr int kFramesBetweenShots = 30;
@@ -98,11 +98,12 @@ json arena() {
         const std::string name = "Gunman " + std::to_string(i + 1);
         const float x = -6.25f + 2.5f * float(i);
         children.push_back({{"name", name + " Point"}, {"position", {x, 0, 13.0f + float(i % 2)}}});
-        children.push_back({{"template", "templates/shootout/shootout_enemy"},
-                            {"name", name},
-                            {"position", {x, 0, 17}},
-                            {"rotation", {0, 180, 0}},
-                            {"set", {{"ShootoutEnemy", {{"waypoint", "Bench Shootout/" + name + " Point"}}}}}});
+        children.push_back(
+            {{"template", "templates/shootout/shootout_enemy"},
+             {"name", name},
+             {"position", {x, 0, 17}},
+             {"rotation", {0, 180, 0}},
+             {"set", {{"ShootoutEnemy", {{"waypoint", "Bench Shootout/" + name + " Point"}}}}}});
     }
     // Walking targets pace back and forth on the right half of the floor, between the crates
     // and the player (the shot benches aim at the left half, so none walks into their rays).
@@ -120,7 +121,8 @@ json arena() {
                             {"rotation", {0, 90, 0}},
                             {"set",
                              {{"SniperShootoutEnemy",
-                               {{"movementType", "WALKING"}, {"waypointsParent", "Bench Shootout/" + name + " Path"}}}}}});
+                               {{"movementType", "WALKING"},
+                                {"waypointsParent", "Bench Shootout/" + name + " Path"}}}}}});
     }
     objects.push_back({{"name", "Bench Shootout"},
                        {"components", {{{"type", "LevelSettings"}, {"LevelType", "EXECUTE"}}}},
@@ -297,28 +299,28 @@ void run_shot_bench(benchmark::State& state, Aim aim, double& out_us) {
         for (int i = 0; i < kShots; ++i) {
             ShootoutEnemy* victim = nullptr;
             switch (aim) {
-            case Aim::Body:
-                game.look_at(body->transform().position() + glm::vec3(0, 1.2f, 0));
-                break;
-            case Aim::Head: {
-                pf::InstantiateOptions options;
-                options.position = {-1.0f - 0.75f * float(i % 4), 0, 12};
-                options.rotation = glm::quat(glm::radians(glm::vec3(0, 180, 0)));
-                pf::Object* o = pf::instantiate(game.world(), *gunman, options);
-                victim = o ? o->get_component<ShootoutEnemy>() : nullptr;
-                if (!victim) break;
-                // Counted as one more of the shootout's enemies, so no kill wins the level.
-                game.gm().EnemiesJoined(1);
-                ++game.gm().ShootoutEnemies;
-                game.engine().step();  // its start-up
-                if (auto* head = victim->object().get_component_in_children<EnemyHead>())
-                    game.look_at(head->transform().position());
-                break;
-            }
-            case Aim::Miss:
-            case Aim::BareRay:
-                game.look_at({-5.0f, 3.2f, 19.7f});  // the backdrop above the gunmen
-                break;
+                case Aim::Body:
+                    game.look_at(body->transform().position() + glm::vec3(0, 1.2f, 0));
+                    break;
+                case Aim::Head: {
+                    pf::InstantiateOptions options;
+                    options.position = {-1.0f - 0.75f * float(i % 4), 0, 12};
+                    options.rotation = glm::quat(glm::radians(glm::vec3(0, 180, 0)));
+                    pf::Object* o = pf::instantiate(game.world(), *gunman, options);
+                    victim = o ? o->get_component<ShootoutEnemy>() : nullptr;
+                    if (!victim) break;
+                    // Counted as one more of the shootout's enemies, so no kill wins the level.
+                    game.gm().EnemiesJoined(1);
+                    ++game.gm().ShootoutEnemies;
+                    game.engine().step();  // its start-up
+                    if (auto* head = victim->object().get_component_in_children<EnemyHead>())
+                        game.look_at(head->transform().position());
+                    break;
+                }
+                case Aim::Miss:
+                case Aim::BareRay:
+                    game.look_at({-5.0f, 3.2f, 19.7f});  // the backdrop above the gunmen
+                    break;
             }
             const auto t0 = std::chrono::steady_clock::now();
             if (aim == Aim::BareRay) {
@@ -342,10 +344,18 @@ void run_shot_bench(benchmark::State& state, Aim aim, double& out_us) {
     state.counters["kills"] = game.gm().EnemiesKilled - kills0;
     out_us = best;
 }
-void BM_ShotBody(benchmark::State& s) { run_shot_bench(s, Aim::Body, g_body_us); }
-void BM_ShotHead(benchmark::State& s) { run_shot_bench(s, Aim::Head, g_head_us); }
-void BM_ShotMiss(benchmark::State& s) { run_shot_bench(s, Aim::Miss, g_miss_us); }
-void BM_BareRaycast(benchmark::State& s) { run_shot_bench(s, Aim::BareRay, g_ray_us); }
+void BM_ShotBody(benchmark::State& s) {
+    run_shot_bench(s, Aim::Body, g_body_us);
+}
+void BM_ShotHead(benchmark::State& s) {
+    run_shot_bench(s, Aim::Head, g_head_us);
+}
+void BM_ShotMiss(benchmark::State& s) {
+    run_shot_bench(s, Aim::Miss, g_miss_us);
+}
+void BM_BareRaycast(benchmark::State& s) {
+    run_shot_bench(s, Aim::BareRay, g_ray_us);
+}
 
 BENCHMARK(BM_ShootoutFrame)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShotBody)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -362,8 +372,10 @@ void print_shootout_summary(double idle_us, double empty_us) {
             "%d living enemies (%d firing, %d navigation agents walking), %d blanks fired "
             "while timed",
             g_frame.us_per_frame, g_frame.p99_us, g_frame.worst_us, g_frame.after.living,
-            g_frame.after.firing, g_frame.after.agents, g_frame.after.blanks - g_frame.before.blanks);
-        if (idle_us > 0) std::printf("; shootout / idle level = %.2fx", g_frame.us_per_frame / idle_us);
+            g_frame.after.firing, g_frame.after.agents,
+            g_frame.after.blanks - g_frame.before.blanks);
+        if (idle_us > 0)
+            std::printf("; shootout / idle level = %.2fx", g_frame.us_per_frame / idle_us);
         if (empty_us > 0)
             std::printf("; shootout / empty engine = %.1fx", g_frame.us_per_frame / empty_us);
         std::printf("\n");

@@ -1,7 +1,8 @@
 // The first-person gun through the pointer: a shot leaves on lifting the finger (or while it is
 // held, for automatic weapons), a head hit kills, a body hit wounds, an empty magazine reloads
-// and refills (bursts and magazines as each kind of gun authors them), the shootout timer's end drops the player into its ragdoll with a slow motion
-// that fails the level, and the shootout trigger hands the runner over to a first-person player.
+// and refills (bursts and magazines as each kind of gun authors them), the shootout timer's end
+// drops the player into its ragdoll with a slow motion that fails the level, and the shootout
+// trigger hands the runner over to a first-person player.
 #include <algorithm>
 #include <string>
 
@@ -248,9 +249,9 @@ struct GunCase {
     const char* name;
     const char* fields;  // in place of the fixture's "magazineSize": 3
     int magazine;
-    int perLift;  // shots one lift fires with a full magazine
-    int lifts;    // lifts that empty the magazine
-    int lastLift; // shots of the lift that empties it
+    int perLift;   // shots one lift fires with a full magazine
+    int lifts;     // lifts that empty the magazine
+    int lastLift;  // shots of the lift that empties it
 };
 
 class GunCountsTest : public FPSPlayerTest, public ::testing::WithParamInterface<GunCase> {};
@@ -285,18 +286,17 @@ TEST_P(GunCountsTest, BurstAndReloadCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Guns, GunCountsTest,
-    ::testing::Values(
-        GunCase{"Pistol", R"("weaponType": "PISTOL", "magazineSize": 6)", 6, 1, 6, 1},
-        GunCase{"BurstRifle",
-                R"("weaponType": "ASSAULT_RIFLE", "magazineSize": 9, "useBurst": true,
+    ::testing::Values(GunCase{"Pistol", R"("weaponType": "PISTOL", "magazineSize": 6)", 6, 1, 6, 1},
+                      GunCase{"BurstRifle",
+                              R"("weaponType": "ASSAULT_RIFLE", "magazineSize": 9, "useBurst": true,
                    "burstCount": 3, "burstDelay": 0.3)",
-                9, 3, 3, 3},
-        GunCase{"BurstCutShortByTheMagazine",
-                R"("weaponType": "SMG", "magazineSize": 5, "useBurst": true,
+                              9, 3, 3, 3},
+                      GunCase{"BurstCutShortByTheMagazine",
+                              R"("weaponType": "SMG", "magazineSize": 5, "useBurst": true,
                    "burstCount": 4, "burstDelay": 0.2)",
-                5, 4, 2, 1},
-        GunCase{"Shotgun", R"("weaponType": "SHOTGUN", "magazineSize": 2)", 2,
-                1, 2, 1}),
+                              5, 4, 2, 1},
+                      GunCase{"Shotgun", R"("weaponType": "SHOTGUN", "magazineSize": 2)", 2, 1, 2,
+                              1}),
     [](const ::testing::TestParamInfo<GunCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
