@@ -21,11 +21,11 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/engine_systems.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_ragdoll.h"
 #include "framework/state_manager.h"
 #include "level_objects/dropped_item.h"
-#include "app/engine_systems.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_engine_system.h"
 #include "platform/audio/recording_backend.h"
@@ -48,6 +48,7 @@
 #include "platform/ui/ui_system.h"
 #include "player/bullet.h"
 #include "player/player.h"
+#include "shootout_bench.h"
 
 namespace {
 
@@ -606,5 +607,6 @@ int main(int argc, char** argv) {
             "enemy; ratio %.2fx\n",
             g_instantiate_execution_us, g_instantiate_enemy_us,
             g_instantiate_enemy_us > 0 ? g_instantiate_execution_us / g_instantiate_enemy_us : 0.0);
+    print_shootout_summary(g_idle.us_per_frame, g_empty.us_per_frame);
     return g_census.ok && g_exec_census.ok ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // The first-person gun through the pointer: a shot leaves on lifting the finger (or while it is
 // held, for automatic weapons), a head hit kills, a body hit wounds, an empty magazine reloads
-// and refills, the shootout timer's end drops the player into its ragdoll with a slow motion
-// that fails the level, and the shootout trigger hands the runner over to a first-person player.
+// and refills (bursts and magazines as each kind of gun authors them), the shootout timer's end
+// drops the player into its ragdoll with a slow motion that fails the level, and the shootout
+// trigger hands the runner over to a first-person player.
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -239,5 +241,62 @@ TEST_F(FPSPlayerTest, AnEntranceAnimationHandsOverAtTheCamerasTweenEnd) {
     EXPECT_FALSE(cam->object().active_self());
     EXPECT_FLOAT_EQ(gm->ShootoutTimer, 20);
 }
+
+// Bursts and magazines as each kind of gun is authored: one lift fires a whole burst (cut short
+// by an empty magazine), the magazine empties after its rounds whatever the burst, the reload
+// refills it and the first lift after it fires again.
+struct GunCase {
+    const char* name;
+    const char* fields;  // in place of the fixture's "magazineSize": 3
+    int magazine;
+    int perLift;   // shots one lift fires with a full magazine
+    int lifts;     // lifts that empty the magazine
+    int lastLift;  // shots of the lift that empties it
+};
+
+class GunCountsTest : public FPSPlayerTest, public ::testing::WithParamInterface<GunCase> {};
+
+TEST_P(GunCountsTest, BurstAndReloadCounts) {
+    const GunCase& c = GetParam();
+    Enter(60, c.fields);
+    EXPECT_EQ(player->AmmoCapacity(), c.magazine);
+    EXPECT_EQ(player->Ammo(), c.magazine);
+    LookAt({3, 1.5f, 6});  // at nothing: no kill ends the shootout
+    int fired = 0;
+    for (int lift = 1; lift <= c.lifts; ++lift) {
+        SCOPED_TRACE(lift);
+        ASSERT_FALSE(player->IsReloading());
+        Tap();
+        engine->run_seconds(1.0f);  // longer than any burst and its pause
+        const int expected = lift < c.lifts ? c.perLift : c.lastLift;
+        EXPECT_EQ(gm->ShotsFired - fired, expected);
+        fired = gm->ShotsFired;
+    }
+    EXPECT_EQ(fired, c.magazine);
+    EXPECT_EQ(player->Ammo(), 0);
+    // The reload (a second without its clip) began with the last round, up to 0.75 s into the
+    // last lift's burst.
+    engine->run_seconds(1.0f);
+    EXPECT_FALSE(player->IsReloading());
+    EXPECT_EQ(player->Ammo(), c.magazine);
+    Tap();
+    engine->run_seconds(1.0f);
+    EXPECT_EQ(gm->ShotsFired - fired, std::min(c.perLift, c.magazine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guns, GunCountsTest,
+    ::testing::Values(GunCase{"Pistol", R"("weaponType": "PISTOL", "magazineSize": 6)", 6, 1, 6, 1},
+                      GunCase{"BurstRifle",
+                              R"("weaponType": "ASSAULT_RIFLE", "magazineSize": 9, "useBurst": true,
+                   "burstCount": 3, "burstDelay": 0.3)",
+                              9, 3, 3, 3},
+                      GunCase{"BurstCutShortByTheMagazine",
+                              R"("weaponType": "SMG", "magazineSize": 5, "useBurst": true,
+                   "burstCount": 4, "burstDelay": 0.2)",
+                              5, 4, 2, 1},
+                      GunCase{"Shotgun", R"("weaponType": "SHOTGUN", "magazineSize": 2)", 2, 1, 2,
+                              1}),
+    [](const ::testing::TestParamInfo<GunCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
