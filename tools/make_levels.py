@@ -374,7 +374,7 @@ def explosive_barrel(name, x, z):
 HOSTAGE_LEVELS = {
     # Two hostages to collect on the way to the finish line; the guards are optional.
     "hostage_1": level("Hostage 1", [hostage("Hostage A", -2.5, 6), enemy("Enemy A", 2, 8),
-                                     hostage("Hostage B", 1.5, 11), enemy("Enemy B", -2, 12.5), finish(16)],
+                                     hostage("Hostage B", 1.5, 11), enemy("Enemy B", -2, 12.5), finish(14)],
                        ltype="HOSTAGE"),
     # A free hostage before the shootout; in the shootout a gunman holds a hostage at his side
     # (a hostage to spare) and a barrel stands among the others.

@@ -109,10 +109,15 @@ bool Autoplay::play_shootout(std::vector<pf::PointerEvent>& out) {
             return true;
         }
 
-    // Drag towards it: the controller turns by pixels × its speed × the frame time.
+    // Drag towards it: the controller turns by pixels × its speed × the frame time. A gun that
+    // fires while held kicks the view up with every shot and never settles, so with one the
+    // drag follows where the camera really looks (as a person pulls the gun down against the
+    // kick); otherwise the kick settles by itself and the controller's own angles are the aim.
     const float perPixel = p->RotSpeed() * pf::Time::delta_time();
     if (perPixel <= 0) return true;
-    glm::vec2 step((aim.yaw - p->Yaw()) / perPixel, -(aim.pitch - p->Pitch()) / perPixel);
+    float yaw = p->Yaw(), pitch = p->Pitch();
+    if (p->enableAutoFire) angles_to(eye, eye + cam->transform().forward(), yaw, pitch);
+    glm::vec2 step((aim.yaw - yaw) / perPixel, -(aim.pitch - pitch) / perPixel);
     const float len = glm::length(step);
     if (len > kMaxStep) step *= kMaxStep / len;
     const glm::vec2 next = fps_pos_ + step;
