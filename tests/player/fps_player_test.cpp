@@ -2,17 +2,21 @@
 // held, for automatic weapons), a head hit kills, a body hit wounds, an empty magazine reloads
 // and refills (bursts and magazines as each kind of gun authors them), the shootout timer's end
 // drops the player into its ragdoll with a slow motion that fails the level, and the shootout
-// trigger hands the runner over to a first-person player.
+// trigger hands the runner over to a first-person player, plus one per kind of power-up held.
 #include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "enemies/shootout_enemy.h"
 #include "flow/game_manager.h"
+#include "flow/power_up_counts.h"
 #include "level_objects/shootout_trigger.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "player/fps_player.h"
 #include "player/fps_player_ragdoll.h"
@@ -298,5 +302,93 @@ INSTANTIATE_TEST_SUITE_P(
                       GunCase{"Shotgun", R"("weaponType": "SHOTGUN", "magazineSize": 2)", 2, 1, 2,
                               1}),
     [](const ::testing::TestParamInfo<GunCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Stands in for the power-up manager: the counts a test gives it.
+class HeldPowerUps : public pf::Behaviour, public PowerUpCounts {
+public:
+    std::map<PowerUpType, int> counts;
+    int GetPowerUpCount(PowerUpType type) const override {
+        const auto it = counts.find(type);
+        return it == counts.end() ? 0 : it->second;
+    }
+};
+
+struct PowerUpCase {
+    const char* name;
+    bool manager;  // a power-up manager in the scene
+    int rocket, flame, lightning;
+    bool flameTemplate;
+    std::vector<std::string> handedOver;  // the players' names, in the list's order
+};
+
+class PowerUpPlayersTest : public FPSPlayerTest,
+                           public ::testing::WithParamInterface<PowerUpCase> {};
+
+// The players handed over follow the gun's in the order rocket, flame, lightning, each made as
+// the gun's is; a kind held without its template is left out with a warning.
+TEST_P(PowerUpPlayersTest, OnePlayerPerKindHeldAfterTheGunsPlayer) {
+    const PowerUpCase& c = GetParam();
+    for (const char* kind : {"Rocket", "Flame", "Lightning"}) {
+        std::string t = kFpsPlayer;
+        t.replace(t.find("\"FPS\""), 5, std::string("\"") + kind + "\"");
+        files[std::string("parts/") + kind + ".json"] = t;
+    }
+    files["parts/trigger.json"] = std::string(R"({"name": "Shootout Trigger", "components": [
+        {"type": "BoxCollider", "size": [6, 1, 1], "isTrigger": true},
+        {"type": "ShootoutTrigger", "FPSPlayerPrefabs": ["parts/fps"], "animationName": "Kick",
+         "playerPosBeforeAnim": "Stand Here", "shootoutDelay": 5, "startingRotation": [10, -5],
+         "rocketFPSPlayer": "parts/Rocket", "lightningFPSPlayer": "parts/Lightning")") +
+                                  (c.flameTemplate ? R"(, "flameFPSPlayer": "parts/Flame")" : "") +
+                                  R"(}],
+      "children": [{"name": "Marker"}, {"name": "Stand Here"}]})";
+    build(kManager);
+    gm = GameManager::instance;
+    Tarsel::StateManager::SetState(Tarsel::State::Game);
+    if (c.manager) {
+        auto* held = world().create_object("Power Ups")->add_component<HeldPowerUps>();
+        held->counts = {{PowerUpType::ROCKET, c.rocket},
+                        {PowerUpType::FLAME, c.flame},
+                        {PowerUpType::LIGHTNING, c.lightning},
+                        {PowerUpType::CASH, 4}};
+    }
+    auto* t = Make("parts/trigger", {0, 0.5f, 3})->get_component<ShootoutTrigger>();
+    t->Activate();
+    pf::LogCapture log;
+    t->OnTriggerEnter(*runner->get_component<pf::Collider>());
+    ASSERT_TRUE(t->Fired());
+    EXPECT_EQ(log.contains("no flameFPSPlayer"), c.flame > 0 && !c.flameTemplate);
+
+    const auto made = world().find_objects_of_type<FPSPlayer>(true);
+    ASSERT_EQ(made.size(), c.handedOver.size());
+    for (FPSPlayer* p : made) {
+        SCOPED_TRACE(p->object().name());
+        EXPECT_EQ(p->transform().position(), glm::vec3(0, 1.5f, 3));
+        EXPECT_FLOAT_EQ(p->Yaw(), 10);
+        EXPECT_FLOAT_EQ(p->Pitch(), -5);
+        EXPECT_FALSE(p->object().active_self()) << "each waits for its turn";
+    }
+    // The game manager takes them from the end of the list, one per change.
+    std::vector<std::string> order;
+    for (size_t i = 0; i < c.handedOver.size(); ++i) {
+        gm->ChangeFPSPlayer(glm::vec2(0));
+        engine->step();
+        for (FPSPlayer* p : world().find_objects_of_type<FPSPlayer>())
+            order.insert(order.begin(), p->object().name());
+    }
+    EXPECT_EQ(order, c.handedOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PowerUpPlayersTest,
+    ::testing::Values(
+        PowerUpCase{"RocketAndLightning", true, 2, 0, 1, true, {"FPS", "Rocket", "Lightning"}},
+        PowerUpCase{"AllThree", true, 1, 1, 1, true, {"FPS", "Rocket", "Flame", "Lightning"}},
+        PowerUpCase{"FlameWithoutItsTemplate", true, 1, 1, 0, false, {"FPS", "Rocket"}},
+        PowerUpCase{"NoPowerUpManager", false, 0, 0, 0, true, {"FPS"}}),
+    [](const ::testing::TestParamInfo<PowerUpCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
