@@ -7,6 +7,8 @@
 #include "enemies/shootout_boss.h"
 #include "enemies/shootout_enemy_spawner.h"
 #include "enemies/shootout_enemy_villain.h"
+#include "enemies/sniper_shootout_enemy.h"
+#include "flow/equipped_gun.h"
 #include "flow/game_manager.h"
 #include "flow/level_settings.h"
 #include "flow/shootout_player_link.h"
@@ -76,7 +78,13 @@ pf::Routine ShootoutEnemy::RandomAnimationOffset() {
 
 void ShootoutEnemy::Start() {
     Hittable::Start();
-    // The gun shop's hit point bonus comes with the gun shop; none until then.
+    // A stronger gun meets tougher enemies; sniper targets keep their authored hit points.
+    if (!get_component<SniperShootoutEnemy>())
+        if (const auto* shop = object().world().find_object_of_type<EquippedGunSource>()) {
+            const int extra = shop->ShootoutHpIncrease();
+            maxHP += extra;
+            HP += extra;
+        }
     if (waypoint.get() && !_isBoss) start_routine(Walk(waypoint, true));
 }
 

@@ -67,6 +67,8 @@ public:
     pf::Ref<pf::Component> Player;
 
     void Awake() override;
+    // Full hit points, raised by the carried gun's bonus (EquippedGunSource) unless this is a
+    // sniper target; then the single waypoint's walk, for enemies that have one.
     void Start() override;
     void Update() override;
     void TakeDamage(glm::vec3 dir, int dmg) override;

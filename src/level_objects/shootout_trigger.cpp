@@ -2,6 +2,7 @@
 
 #include "flow/equipped_gun.h"
 #include "flow/game_manager.h"
+#include "flow/power_up_counts.h"
 #include "flow/runner_link.h"
 #include "flow/shootout_player_link.h"
 #include "platform/animation/animator.h"
@@ -29,6 +30,17 @@ const pf::Template* ShootoutTrigger::PlayerTemplateFor(int gun) const {
     return nullptr;
 }
 
+void ShootoutTrigger::MakePlayer(const pf::Template& t, std::vector<pf::Ref<pf::Object>>& players) {
+    pf::InstantiateOptions options;
+    options.position = transform().position() + glm::vec3(0, 1, 0);
+    options.rotation = glm::quat(1, 0, 0, 0);
+    if (pf::Object* made = pf::instantiate(object().world(), t, options)) {
+        if (auto* link = made->get_component<ShootoutPlayerLink>())
+            link->SetStartingRotation(startingRotation);
+        players.emplace_back(made);
+    }
+}
+
 void ShootoutTrigger::OnTriggerEnter(pf::Collider& other) {
     pf::Component* runner = RunnerEntering(other);
     if (!runner || _fired) return;
@@ -36,16 +48,8 @@ void ShootoutTrigger::OnTriggerEnter(pf::Collider& other) {
     pf::World& w = object().world();
     std::vector<pf::Ref<pf::Object>> players;
     const int gun = EquippedGun(&w);
-    const pf::Template* t = PlayerTemplateFor(gun);
-    if (t) {
-        pf::InstantiateOptions options;
-        options.position = transform().position() + glm::vec3(0, 1, 0);
-        options.rotation = glm::quat(1, 0, 0, 0);
-        if (pf::Object* made = pf::instantiate(w, *t, options)) {
-            if (auto* link = made->get_component<ShootoutPlayerLink>())
-                link->SetStartingRotation(startingRotation);
-            players.emplace_back(made);
-        }
+    if (const pf::Template* t = PlayerTemplateFor(gun)) {
+        MakePlayer(*t, players);
     } else {
         pf::log_warning("shootout trigger '" + object().name() +
                         "' has no first-person player for gun " + std::to_string(gun));
@@ -59,7 +63,24 @@ void ShootoutTrigger::OnTriggerEnter(pf::Collider& other) {
         if (pf::Object* d = door.get())
             if (auto* a = d->get_component<pf::Animator>()) a->set_enabled(true);
     }
-    // Power-up players come with the power-ups.
+    // One more player per kind of power-up held, each weapon after the gun.
+    if (const auto* held = w.find_object_of_type<PowerUpCounts>()) {
+        const struct {
+            PowerUpType type;
+            const pf::TemplateRef* player;
+            const char* name;
+        } kinds[] = {{PowerUpType::ROCKET, &rocketFPSPlayer, "rocketFPSPlayer"},
+                     {PowerUpType::FLAME, &flameFPSPlayer, "flameFPSPlayer"},
+                     {PowerUpType::LIGHTNING, &lightningFPSPlayer, "lightningFPSPlayer"}};
+        for (const auto& k : kinds) {
+            if (held->GetPowerUpCount(k.type) <= 0) continue;
+            if (const pf::Template* t = k.player->get())
+                MakePlayer(*t, players);
+            else
+                pf::log_warning("shootout trigger '" + object().name() + "' has no " + k.name +
+                                "; that power-up is not offered in this shootout");
+        }
+    }
     if (GameManager::instance)
         GameManager::instance->SwitchToFPSPlayer(
             players, shootoutTimer, usingAnimation, shootoutDelay, shootoutOffset,

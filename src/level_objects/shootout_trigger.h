@@ -1,6 +1,8 @@
 // The exit of a level that goes on into a first-person shootout: when the runner crosses it,
 // it makes the first-person player of the equipped gun, optionally starts the runner's entrance
-// animation, and hands the shootout (its timer and the camera's switch) to the game manager.
+// animation, makes one more player per kind of power-up held (rocket, flame, lightning; counts
+// from PowerUpCounts), and hands the shootout (its timer and the camera's switch) to the game
+// manager.
 // Metres, degrees, seconds. Behaviour; main thread only. The players it makes belong to the
 // scene; the game manager activates and destroys them.
 #pragma once
@@ -42,5 +44,9 @@ public:
     bool Fired() const { return _fired; }
 
 private:
+    // Instantiates `t` a metre above the trigger, unrotated, gives it the starting look and
+    // appends it to `players`.
+    void MakePlayer(const pf::Template& t, std::vector<pf::Ref<pf::Object>>& players);
+
     bool _fired = false;
 };

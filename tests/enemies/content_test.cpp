@@ -1,4 +1,5 @@
-// The game's own enemy and hero content: templates load, kill and animate as the runner expects.
+// The game's own enemy and hero content: templates load, kill and animate as the runner expects;
+// the first-person arms draw, run with and put away the gun.
 #include <climits>
 
 #include "enemies/enemy_ragdoll.h"
@@ -117,6 +118,33 @@ TEST_F(ContentTest, ControllersHaveTheStatesTheRunnerPlaysAndRunWithSpeed) {
     engine->run_seconds(0.5f);
     EXPECT_EQ(anim->current_state_name(), "Pistol Movement");
     EXPECT_NE(make("templates/hero/ragdoll"), nullptr);
+}
+
+// The first-person arms draw the gun at the start, run with it lowered to the bomb and put it
+// away there for good; shots and reloads play their own states in between.
+TEST_F(ContentTest, TheFirstPersonArmsDrawRunAndPutTheGunAway) {
+    auto* arms = world().create_object("Arms")->add_component<pf::Animator>();
+    ASSERT_TRUE(arms->set_controller("animation/fps_gun_controller"));
+    engine->step();
+    EXPECT_EQ(arms->current_state_name(), "Unholster");
+    engine->run_seconds(0.5f);
+    EXPECT_EQ(arms->current_state_name(), "Idle");
+    ASSERT_TRUE(arms->play_from_start("Reload Out Of Ammo", 0));
+    engine->run_seconds(0.1f);
+    EXPECT_EQ(arms->current_state_name(), "Reload Out Of Ammo");
+    engine->run_seconds(1.5f);
+    EXPECT_EQ(arms->current_state_name(), "Idle");
+
+    arms->set_bool("Run", true);
+    engine->run_seconds(1.5f);  // longer than the run's loop
+    EXPECT_EQ(arms->current_state_name(), "Run");
+    arms->set_bool("Run", false);  // at the bomb, both at once
+    arms->set_bool("Holster", true);
+    engine->run_seconds(2.0f);
+    EXPECT_EQ(arms->current_state_name(), "Holster");
+    arms->set_bool("Run", true);
+    engine->run_seconds(0.5f);
+    EXPECT_EQ(arms->current_state_name(), "Holster") << "put away stays put away";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The shootout's special enemies on the game's own templates: the minigun boss's thresholds at
+// The shootout's enemies on the game's own templates: the carried gun's hit point bonus (none
+// for pistols, sniper targets or a scene without a gun shop); the minigun boss's thresholds at
 // thirds of its hit points and its patrol order, the sword fighter's blows taking time off the
 // shootout timer, the walking target's back-and-forth order and coin reward; and the patrolling
 // obstacle's order with its pauses.
@@ -12,6 +13,7 @@
 #include "platform/animation/animation_system.h"
 #include "platform/content/content_value.h"
 #include "platform/core/transform.h"
+#include "progression/gun_shop_manager.h"
 
 namespace {
 
@@ -66,6 +68,44 @@ struct BossRun {
         e.step();
     }
 };
+
+struct HpCase {
+    const char* name;
+    const char* enemy;  // template under templates/shootout/
+    bool shop;          // a gun shop in the scene
+    GunType gun;
+    int extra;  // hit points added to the authored 6
+};
+
+class HpIncreaseTest : public ShootoutSpecialsTest, public ::testing::WithParamInterface<HpCase> {};
+
+TEST_P(HpIncreaseTest, TheCarriedGunRaisesMaxAndCurrentHitPoints) {
+    const HpCase& c = GetParam();
+    if (c.shop) {
+        auto* shop = world().create_object("Gun Shop")->add_component<GunShopManager>();
+        shop->shootoutHPIncrease = 3;
+        shop->GunEquipped = c.gun;
+    }
+    pf::Object* o = make(std::string("templates/shootout/") + c.enemy, {0, 0, 8});
+    ASSERT_NE(o, nullptr);
+    auto* e = o->get_component<ShootoutEnemy>();
+    e->maxHP = 6;
+    engine->step();
+    EXPECT_EQ(e->maxHP, 6 + c.extra);
+    EXPECT_EQ(e->HP, 6 + c.extra);
+    if (auto* boss = o->get_component<ShootoutBoss>()) {
+        EXPECT_EQ(boss->HpTreshold(), e->maxHP - e->maxHP / 3) << "thirds of the raised points";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guns, HpIncreaseTest,
+    ::testing::Values(HpCase{"Pistol", "shootout_enemy", true, GunType::PISTOL_2, 0},
+                      HpCase{"Rifle", "shootout_enemy", true, GunType::RIFLE_1, 3},
+                      HpCase{"BossWithSmg", "boss", true, GunType::SMG_1, 3},
+                      HpCase{"SniperTargetNeverRaised", "sniper_target", true, GunType::RIFLE_2, 0},
+                      HpCase{"NoGunShop", "shootout_enemy", false, GunType::RIFLE_1, 0}),
+    [](const ::testing::TestParamInfo<HpCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShootoutSpecialsTest, BossRunsAtEachThirdOfItsHitPointsAndDiesAtTheThirdPoint) {
     pf::Object* patrol = points("Patrol", {{4, 0, 8}, {-4, 0, 8}, {0, 0, 10}});

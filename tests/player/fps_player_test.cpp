@@ -2,20 +2,29 @@
 // held, for automatic weapons), a head hit kills, a body hit wounds, an empty magazine reloads
 // and refills (bursts and magazines as each kind of gun authors them), the shootout timer's end
 // drops the player into its ragdoll with a slow motion that fails the level, and the shootout
-// trigger hands the runner over to a first-person player.
+// trigger hands the runner over to a first-person player, plus one per kind of power-up held;
+// with a villain in the scene the choice screen holds the arms while the view closes in.
 #include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "camera/fps_camera.h"
 #include "enemies/shootout_enemy.h"
 #include "flow/game_manager.h"
+#include "flow/power_up_counts.h"
 #include "level_objects/shootout_trigger.h"
+#include "platform/animation/animator.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/log/log.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/button.h"
 #include "player/fps_player.h"
 #include "player/fps_player_ragdoll.h"
+#include "player/shootout_choices.h"
 #include "runner_fixture.h"
 
 namespace {
@@ -298,5 +307,166 @@ INSTANTIATE_TEST_SUITE_P(
                       GunCase{"Shotgun", R"("weaponType": "SHOTGUN", "magazineSize": 2)", 2, 1, 2,
                               1}),
     [](const ::testing::TestParamInfo<GunCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Stands in for the power-up manager: the counts a test gives it.
+class HeldPowerUps : public pf::Behaviour, public PowerUpCounts {
+public:
+    std::map<PowerUpType, int> counts;
+    int GetPowerUpCount(PowerUpType type) const override {
+        const auto it = counts.find(type);
+        return it == counts.end() ? 0 : it->second;
+    }
+};
+
+struct PowerUpCase {
+    const char* name;
+    bool manager;  // a power-up manager in the scene
+    int rocket, flame, lightning;
+    bool flameTemplate;
+    std::vector<std::string> handedOver;  // the players' names, in the list's order
+};
+
+class PowerUpPlayersTest : public FPSPlayerTest,
+                           public ::testing::WithParamInterface<PowerUpCase> {};
+
+// The players handed over follow the gun's in the order rocket, flame, lightning, each made as
+// the gun's is; a kind held without its template is left out with a warning.
+TEST_P(PowerUpPlayersTest, OnePlayerPerKindHeldAfterTheGunsPlayer) {
+    const PowerUpCase& c = GetParam();
+    for (const char* kind : {"Rocket", "Flame", "Lightning"}) {
+        std::string t = kFpsPlayer;
+        t.replace(t.find("\"FPS\""), 5, std::string("\"") + kind + "\"");
+        files[std::string("parts/") + kind + ".json"] = t;
+    }
+    files["parts/trigger.json"] = std::string(R"({"name": "Shootout Trigger", "components": [
+        {"type": "BoxCollider", "size": [6, 1, 1], "isTrigger": true},
+        {"type": "ShootoutTrigger", "FPSPlayerPrefabs": ["parts/fps"], "animationName": "Kick",
+         "playerPosBeforeAnim": "Stand Here", "shootoutDelay": 5, "startingRotation": [10, -5],
+         "rocketFPSPlayer": "parts/Rocket", "lightningFPSPlayer": "parts/Lightning")") +
+                                  (c.flameTemplate ? R"(, "flameFPSPlayer": "parts/Flame")" : "") +
+                                  R"(}],
+      "children": [{"name": "Marker"}, {"name": "Stand Here"}]})";
+    build(kManager);
+    gm = GameManager::instance;
+    Tarsel::StateManager::SetState(Tarsel::State::Game);
+    if (c.manager) {
+        auto* held = world().create_object("Power Ups")->add_component<HeldPowerUps>();
+        held->counts = {{PowerUpType::ROCKET, c.rocket},
+                        {PowerUpType::FLAME, c.flame},
+                        {PowerUpType::LIGHTNING, c.lightning},
+                        {PowerUpType::CASH, 4}};
+    }
+    auto* t = Make("parts/trigger", {0, 0.5f, 3})->get_component<ShootoutTrigger>();
+    t->Activate();
+    pf::LogCapture log;
+    t->OnTriggerEnter(*runner->get_component<pf::Collider>());
+    ASSERT_TRUE(t->Fired());
+    EXPECT_EQ(log.contains("no flameFPSPlayer"), c.flame > 0 && !c.flameTemplate);
+
+    const auto made = world().find_objects_of_type<FPSPlayer>(true);
+    ASSERT_EQ(made.size(), c.handedOver.size());
+    for (FPSPlayer* p : made) {
+        SCOPED_TRACE(p->object().name());
+        EXPECT_EQ(p->transform().position(), glm::vec3(0, 1.5f, 3));
+        EXPECT_FLOAT_EQ(p->Yaw(), 10);
+        EXPECT_FLOAT_EQ(p->Pitch(), -5);
+        EXPECT_FALSE(p->object().active_self()) << "each waits for its turn";
+    }
+    // The game manager takes them from the end of the list, one per change.
+    std::vector<std::string> order;
+    for (size_t i = 0; i < c.handedOver.size(); ++i) {
+        gm->ChangeFPSPlayer(glm::vec2(0));
+        engine->step();
+        for (FPSPlayer* p : world().find_objects_of_type<FPSPlayer>())
+            order.insert(order.begin(), p->object().name());
+    }
+    EXPECT_EQ(order, c.handedOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PowerUpPlayersTest,
+    ::testing::Values(
+        PowerUpCase{"RocketAndLightning", true, 2, 0, 1, true, {"FPS", "Rocket", "Lightning"}},
+        PowerUpCase{"AllThree", true, 1, 1, 1, true, {"FPS", "Rocket", "Flame", "Lightning"}},
+        PowerUpCase{"FlameWithoutItsTemplate", true, 1, 1, 0, false, {"FPS", "Rocket"}},
+        PowerUpCase{"NoPowerUpManager", false, 0, 0, 0, true, {"FPS"}}),
+    [](const ::testing::TestParamInfo<PowerUpCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A villain with its speech bubble, the choice screen, and a first-person player with arms.
+const char* kVillain = R"({"name": "Villain", "components": [
+    {"type": "ShootoutEnemyVillain", "maxHP": 3, "maxAnimDelay": 0, "textBubble": "Bubble"}],
+  "children": [{"name": "Bubble", "active": false}]})";
+const char* kChoices = R"({"name": "Choices", "components": [
+    {"type": "ShootoutChoices", "incorrectChoice": "Wrong"}],
+  "children": [{"name": "Wrong", "components": [{"type": "Button"}]},
+               {"name": "Right", "components": [{"type": "Button"}]}]})";
+const char* kArmsClip = R"({"name": "arms_idle", "length": 1, "loop": true, "tracks": []})";
+const char* kArmsController = R"({"name": "arms", "parameters": [], "layers": [
+    {"name": "Base", "default_state": "Idle", "states": [{"name": "Idle", "clip": "arms_idle"}]}]})";
+
+// The wrong choice makes the villain answer and greys that button; the right one draws the gun
+// and returns to play. Meanwhile the view narrows to the choice view, waits there while the
+// arms are held, and widens back to where it started once they move.
+TEST_F(FPSPlayerTest, TheChoiceScreenHoldsTheArmsWhileTheViewClosesIn) {
+    files["parts/villain.json"] = kVillain;
+    files["parts/choices.json"] = kChoices;
+    files["animation/arms_idle.json"] = kArmsClip;
+    files["animation/arms.json"] = kArmsController;
+    std::string fps = kFpsPlayer;
+    const std::string end = R"("maxRotY": 30})";
+    fps.replace(fps.find(end), end.size(),
+                R"("maxRotY": 30, "choiceCamFOV": 30, "FOVTweenSpeed": 2},
+                   {"type": "Animator", "controller": "animation/arms"})");
+    files["parts/fps.json"] = fps;
+    build(kManager);
+    gm = GameManager::instance;
+    Tarsel::StateManager::SetState(Tarsel::State::Game);
+    pf::Object* villain = Make("parts/villain", {0, 0, 6});
+    auto* choices = Make("parts/choices", {})->get_component<ShootoutChoices>();
+    pf::Object* o = Make("parts/fps", {0, 1.5f, 0});
+    player = o->get_component<FPSPlayer>();
+    auto* arms = o->get_component<pf::Animator>();
+    auto* view = o->get_component_in_children<FPSCamera>();
+    ASSERT_TRUE(choices && player && arms && view);
+    const float start = view->FOV;
+    ASSERT_GT(start, 30);
+    gm->SwitchToFPSPlayer({pf::Ref<pf::Object>(o)}, 30, false, 0, {}, {}, {}, {}, 1);
+
+    std::vector<float> closing;
+    for (int i = 0; i < 40; ++i) {  // 0.5 s of closing in at 2 per second, and a little more
+        engine->step();
+        closing.push_back(view->FOV);
+    }
+    EXPECT_EQ(Tarsel::StateManager::currentState, Tarsel::State::ShootoutChoice);
+    EXPECT_EQ(arms->speed, 0);
+    EXPECT_FALSE(player->Initialized()) << "nothing fires while the choice is open";
+    EXPECT_TRUE(std::is_sorted(closing.rbegin(), closing.rend()));
+    EXPECT_LT(closing.front(), start);
+    EXPECT_FLOAT_EQ(closing.back(), 30);
+
+    choices->TriggerEnemyText();
+    EXPECT_TRUE(villain->find("Bubble")->active_self());
+    EXPECT_FALSE(choices->incorrectChoice->interactable);
+    engine->run_seconds(1.0f);
+    EXPECT_EQ(Tarsel::StateManager::currentState, Tarsel::State::ShootoutChoice);
+    EXPECT_FLOAT_EQ(view->FOV, 30) << "held at the choice view while the arms wait";
+
+    choices->UnholsterWeapon();
+    EXPECT_EQ(Tarsel::StateManager::currentState, Tarsel::State::Game);
+    EXPECT_EQ(arms->speed, 1);
+    engine->step();
+    EXPECT_TRUE(player->Initialized());
+    EXPECT_GT(view->FOV, 30);
+    engine->run_seconds(1.0f);
+    EXPECT_FLOAT_EQ(view->FOV, start);
+}
 
 }  // namespace

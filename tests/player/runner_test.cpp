@@ -1,10 +1,12 @@
-// The path-drawing runner: drawing waypoints, running, gliding back, bursts, draw points and
-// the one-shot guards.
+// The path-drawing runner: drawing waypoints, running, gliding back, bursts, draw points, the
+// one-shot guards and the disguise pickup.
 #include <gtest/gtest.h>
 
 #include "enemies/enemy.h"
+#include "level_objects/disguise.h"
 #include "platform/core/world.h"
 #include "platform/graphics/line_renderer_component.h"
+#include "platform/physics/collider.h"
 #include "player/draw_point.h"
 #include "runner_fixture.h"
 
@@ -134,6 +136,24 @@ TEST_F(RunnerTest, OneShotGuards) {
     runner->TakeDamage({0, 0, 1}, Hittable::InstantKill);
     engine->step();
     EXPECT_TRUE(runner->object().active_self()) << "no death after the finish";
+}
+
+// Only the runner takes the disguise: anything else passing through leaves it where it is.
+TEST_F(RunnerTest, TheRunnerPutsOnTheDisguiseAndUsesItUp) {
+    build(nlohmann::json::parse(R"([{"name": "Disguise", "position": [0, 0.9, 2], "components": [
+        {"type": "BoxCollider", "size": [2, 2, 0.5], "isTrigger": true}, {"type": "Disguise"}]}])"));
+    pf::Object* pickup = world().find("Disguise");
+    ASSERT_NE(pickup, nullptr);
+    pickup->get_component<Disguise>()->OnTriggerEnter(
+        *world().find("Ground")->get_component<pf::Collider>());
+    engine->step();
+    ASSERT_EQ(world().find("Disguise"), pickup);
+    EXPECT_FALSE(runner->IsDisguised);
+
+    run_until(drag({{0, 0.9f, 1}, {0, 0.9f, 2}, {0, 0.9f, 3}, {0, 0.9f, 4}}));
+    engine->run_seconds(1.0f);
+    EXPECT_TRUE(runner->IsDisguised);
+    EXPECT_EQ(world().find("Disguise"), nullptr);
 }
 
 }  // namespace

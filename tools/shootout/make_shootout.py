@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the first-person shootout content: the six first-person guns of the gun shop (arms,
-gun models from primitives with their four scopes and silencer, camera, clips and controller;
+gun models from primitives with their four scopes and silencer, camera, clips (idle, fire,
+reload, drawing, putting away, running) and controller;
 one template per GunType, templates/shootout/fps_<gun>.json), the gun shop's showcase of the
 same models (templates/guns/showcase.json), the first-person ragdoll, the shootout enemy
 (the plain enemy's body with a head collider, a rifle and its own clips), the round icon of the
@@ -67,6 +68,11 @@ BLOOD = {"startColor": "#9E1010", "burstCount": 16, "lifetime": 0.6, "speed": 2.
          "gravity": 1, "spreadDegrees": 60}
 
 
+# Where the gun is put away: low, pulled in and tipped down out of the view.
+GUN_AWAY = [GUN_REST[0] - 0.02, GUN_REST[1] - 0.3, GUN_REST[2] - 0.14]
+GUN_AWAY_TILT = [55, -10, 20]
+
+
 def gun_clips():
     x, y, z = GUN_REST
     idle = {"name": "fps_gun_idle", "length": 2.0, "loop": True, "tracks": [
@@ -82,17 +88,47 @@ def gun_clips():
         {"path": "Arms/Gun/Magazine", "position": keys((0, [0, -0.07, -0.05]), (0.35, [0, -0.07, -0.05]),
                                                        (0.5, [0, -0.3, -0.05]), (0.7, [0, -0.3, -0.05]),
                                                        (0.8, [0, -0.07, -0.05]))}]}
+    # Drawn from below at the start of a shootout (held at its first frame while the arms wait on
+    # the choice screen), put away for good at the bomb, carried low and bobbing on the run.
+    unholster = {"name": "fps_gun_unholster", "length": 0.35, "loop": False, "tracks": [
+        {"path": "Arms/Gun", "position": keys((0, GUN_AWAY), (0.25, [x, y + 0.01, z]), (0.35, [x, y, z])),
+         "rotation": keys((0, GUN_AWAY_TILT), (0.25, [-4, 0, 0]), (0.35, [0, 0, 0]))}]}
+    holster = {"name": "fps_gun_holster", "length": 0.3, "loop": False, "tracks": [
+        {"path": "Arms/Gun", "position": keys((0, [x, y, z]), (0.3, GUN_AWAY)),
+         "rotation": keys((0, [0, 0, 0]), (0.3, GUN_AWAY_TILT))}]}
+    low = [x - 0.03, y - 0.07, z - 0.05]
+    run = {"name": "fps_gun_run", "length": 0.6, "loop": True, "tracks": [
+        {"path": "Arms/Gun", "position": keys((0, low), (0.15, [low[0] - 0.012, low[1] - 0.02, low[2]]),
+                                              (0.3, low), (0.45, [low[0] + 0.012, low[1] - 0.02, low[2]]),
+                                              (0.6, low)),
+         "rotation": keys((0, [18, -30, 12]), (0.15, [20, -28, 10]), (0.3, [18, -30, 12]),
+                          (0.45, [20, -32, 14]), (0.6, [18, -30, 12]))}]}
     controller = {"name": "fps_gun_controller",
                   "parameters": [{"name": "Run", "type": "bool", "default": False},
                                  {"name": "Holster", "type": "bool", "default": False}],
-                  "layers": [{"name": "Base", "default_state": "Idle", "states": [
+                  "layers": [{"name": "Base", "default_state": "Unholster", "states": [
                       {"name": "Idle", "clip": "fps_gun_idle"},
                       {"name": "Fire", "clip": "fps_gun_fire"},
-                      {"name": "Reload Out Of Ammo", "clip": "fps_gun_reload"}],
+                      {"name": "Reload Out Of Ammo", "clip": "fps_gun_reload"},
+                      {"name": "Unholster", "clip": "fps_gun_unholster"},
+                      {"name": "Holster", "clip": "fps_gun_holster"},
+                      {"name": "Run", "clip": "fps_gun_run"}],
+                      # Putting the gun away wins over running: the run ends with both set at once.
+                      "any_state_transitions": [
+                          {"to": "Holster", "conditions": [{"parameter": "Holster", "mode": "true"}],
+                           "duration": 0.05},
+                          {"to": "Run", "conditions": [{"parameter": "Run", "mode": "true"},
+                                                       {"parameter": "Holster", "mode": "false"}],
+                           "duration": 0.15}],
                       "transitions": [
                           {"from": "Fire", "to": "Idle", "exit_time": 1.0, "duration": 0.02},
-                          {"from": "Reload Out Of Ammo", "to": "Idle", "exit_time": 1.0, "duration": 0.02}]}]}
-    return idle, fire, reload, controller
+                          {"from": "Reload Out Of Ammo", "to": "Idle", "exit_time": 1.0, "duration": 0.02},
+                          {"from": "Unholster", "to": "Idle", "exit_time": 1.0, "duration": 0.02},
+                          {"from": "Run", "to": "Idle", "conditions": [{"parameter": "Run", "mode": "false"}],
+                           "duration": 0.15},
+                          {"from": "Holster", "to": "Unholster",
+                           "conditions": [{"parameter": "Holster", "mode": "false"}], "duration": 0.02}]}]}
+    return idle, fire, reload, unholster, holster, run, controller
 
 
 def pistol_model():
