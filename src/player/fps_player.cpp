@@ -10,6 +10,7 @@
 #include "enemies/shootout_enemy_villain.h"
 #include "flow/equipped_gun.h"
 #include "flow/game_manager.h"
+#include "flow/power_up_counts.h"
 #include "level_objects/apply_force_on_shot.h"
 #include "level_objects/explosive_barrel.h"
 #include "platform/animation/animator.h"
@@ -65,7 +66,9 @@ pf::Routine FPSPlayer::Init() {
     const float dpi = pf::Input::dpi() > 0 ? pf::Input::dpi() : 160.0f;
     _rotSpeed = rotationSpeed / dpi * 1000.0f;
     if (auto* c = cam.get()) _cameraShaker = c->get_component<CameraShaker>();
-    _moneyShots = 0;  // cash power-ups come with the power-ups
+    // Each cash power-up held makes one shot a money shot.
+    const auto* held = object().world().find_object_of_type<PowerUpCounts>();
+    _moneyShots = held ? std::max(0, held->GetPowerUpCount(PowerUpType::CASH)) : 0;
     _fireDelay = gunFireRate > 0 ? 1.0f / gunFireRate : 1e9f;
     _fireTimer = _fireDelay;
     _burstTimer = burstDelay;

@@ -5,6 +5,7 @@
 // trigger hands the runner over to a first-person player, plus one per kind of power-up held;
 // with a villain in the scene the choice screen holds the arms while the view closes in.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/animation/animator.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/graphics/mesh_filter.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/button.h"
@@ -59,8 +61,10 @@ protected:
     }
     // The level, a game manager, a gunman 6 m ahead and a first-person player at (0, 1.5, 0),
     // handed over without the camera's switch.
-    void Enter(float timer = 30, const std::string& playerFields = "") {
+    void Enter(float timer = 30, const std::string& playerFields = "",
+               const std::function<void()>& afterBuild = {}) {
         build(kManager);
+        if (afterBuild) afterBuild();
         gm = GameManager::instance;
         ASSERT_NE(gm, nullptr);
         Tarsel::StateManager::SetState(Tarsel::State::Game);  // the manager starts at the map
@@ -467,6 +471,34 @@ TEST_F(FPSPlayerTest, TheChoiceScreenHoldsTheArmsWhileTheViewClosesIn) {
     EXPECT_GT(view->FOV, 30);
     engine->run_seconds(1.0f);
     EXPECT_FLOAT_EQ(view->FOV, start);
+}
+
+// Each cash power-up held makes one body shot a money shot: the first shots drop money, the
+// ones after do not.
+TEST_F(FPSPlayerTest, CashPowerUpsMakeTheFirstShotsMoneyShots) {
+    files["parts/cash.json"] = R"({"name": "Cash", "components": [{"type": "MeshFilter"}]})";
+    std::string g = kGunman;
+    g.replace(g.find("\"maxHP\": 3"), 10, "\"maxHP\": 9, \"moneyPrefab\": \"parts/cash\"");
+    files["parts/gunman.json"] = g;
+    Enter(30, "\"magazineSize\": 6", [&] {
+        world().create_object("Power Ups")->add_component<HeldPowerUps>()->counts = {
+            {PowerUpType::CASH, 2}, {PowerUpType::ROCKET, 5}};
+    });
+    auto dropped = [&] {
+        size_t n = 0;
+        for (pf::MeshFilter* m : world().find_objects_of_type<pf::MeshFilter>())
+            n += m->object().name() == "Cash";
+        return n;
+    };
+    std::vector<size_t> after;
+    for (int shot = 0; shot < 4; ++shot) {
+        LookAt({0, 0.9f, 6});
+        Tap();
+        after.push_back(dropped());
+        engine->run_seconds(0.5f);
+    }
+    EXPECT_EQ(after, (std::vector<size_t>{1, 2, 2, 2}));
+    EXPECT_EQ(gunman->HP, 5);
 }
 
 }  // namespace
