@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -312,7 +313,16 @@ void MeshBuildState::FillCompact(int chunk) {
                 continue;
             }
 #endif
-            for (int k = 0; k < 4; ++k) out[k] = {p[k], {mc.r, mc.g, mc.b, mc.a}};
+            if constexpr (std::endian::native == std::endian::little) {
+                // Whole 8-byte vertices: the word, then the colour bytes as they lie in memory.
+                const std::uint64_t high = static_cast<std::uint64_t>(color) << 32;
+                for (int k = 0; k < 4; ++k) {
+                    const std::uint64_t vertex = high | p[k];
+                    std::memcpy(static_cast<void*>(out + k), &vertex, sizeof vertex);
+                }
+            } else {
+                for (int k = 0; k < 4; ++k) out[k] = {p[k], {mc.r, mc.g, mc.b, mc.a}};
+            }
             out += 4;
         }
     };
