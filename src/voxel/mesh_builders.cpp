@@ -73,8 +73,8 @@ inline void CompactQuad(const PackedQuad& q, std::uint32_t v[4]) {
     c[w] = static_cast<std::uint32_t>(q.j);
     c[d] = static_cast<std::uint32_t>(q.plane);
     const bool negative = q.normal > 0;  // a face of normal +1 looks down its axis
-    const std::uint32_t bl = pf::render::pack_voxel_vertex(c[0], c[1], c[2],
-                                                           2 * d + (negative ? 1 : 0), 0);
+    const std::uint32_t bl =
+        pf::render::pack_voxel_vertex(c[0], c[1], c[2], 2 * d + (negative ? 1 : 0), 0);
     const std::uint32_t du = static_cast<std::uint32_t>(q.width) << (9 * u);
     const std::uint32_t dw = static_cast<std::uint32_t>(q.height) << (9 * w);
     const std::uint32_t br = bl + dw + (1u << 30), tl = bl + du + (2u << 30),
@@ -216,8 +216,8 @@ void MeshBuildState::Prepare(const std::vector<int>& boundaries, int laneCount) 
     if (chunks == 1) chunkQuads[0].reserve(faces);
     lanes = std::max(laneCount, 1);
     const glm::ivec3& size = grid.size();
-    compact = size.x <= kCompactMaxCells && size.y <= kCompactMaxCells &&
-              size.z <= kCompactMaxCells;
+    compact =
+        size.x <= kCompactMaxCells && size.y <= kCompactMaxCells && size.z <= kCompactMaxCells;
     scratch.Ensure(static_cast<std::size_t>(lanes) * std::max<std::size_t>(grid.ScratchWords(), 1));
     quadIndex.store(0, std::memory_order_relaxed);
     failed.store(false, std::memory_order_relaxed);
@@ -305,10 +305,10 @@ void MeshBuildState::FillCompact(int chunk) {
             if constexpr (kStream) {
                 auto* o = reinterpret_cast<__m128i*>(out);
                 const int c = static_cast<int>(color);
-                _mm_stream_si128(o, _mm_setr_epi32(static_cast<int>(p[0]), c,
-                                                   static_cast<int>(p[1]), c));
-                _mm_stream_si128(o + 1, _mm_setr_epi32(static_cast<int>(p[2]), c,
-                                                       static_cast<int>(p[3]), c));
+                _mm_stream_si128(
+                    o, _mm_setr_epi32(static_cast<int>(p[0]), c, static_cast<int>(p[1]), c));
+                _mm_stream_si128(
+                    o + 1, _mm_setr_epi32(static_cast<int>(p[2]), c, static_cast<int>(p[3]), c));
                 out += 4;
                 continue;
             }

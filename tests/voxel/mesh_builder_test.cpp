@@ -99,8 +99,8 @@ const Kind kAllKinds[] = {Kind::Safe, Kind::Normal, Kind::NormalParallel, Kind::
                           Kind::FastParallel};
 
 bool SameArrays(const VoxelMesh& a, const VoxelMesh& b) {
-    return a.quadVertices == b.quadVertices && a.vertices == b.vertices && a.triangles == b.triangles && a.uvs == b.uvs &&
-           a.colors == b.colors;
+    return a.quadVertices == b.quadVertices && a.vertices == b.vertices &&
+           a.triangles == b.triangles && a.uvs == b.uvs && a.colors == b.colors;
 }
 
 // Same set of quads as the textbook mesher, and the very same arrays from every builder and
@@ -461,11 +461,11 @@ TEST(MeshBuilders, CompactVerticesUpTo511CellsAndFullArraysPastThem) {
         glm::ivec3 size;
         bool compact;
     };
-    for (const Case& c : {Case{{511, 3, 2}, true}, Case{{2, 512, 3}, false},
-                          Case{{3, 2, 600}, false}}) {
+    for (const Case& c :
+         {Case{{511, 3, 2}, true}, Case{{2, 512, 3}, false}, Case{{3, 2, 600}, false}}) {
         const auto grid = fixtures::Make(c.size, Shape::Terrain, Coloring::Few, 5);
-        const std::string what = std::to_string(c.size.x) + "x" + std::to_string(c.size.y) +
-                                 "x" + std::to_string(c.size.z);
+        const std::string what = std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + "x" +
+                                 std::to_string(c.size.z);
         ExpectAllBuildersMatch(grid, what);
         for (Kind k : kAllKinds) {
             auto m = Build(k, grid, voxel::MeshArrayLength(grid.CellCount()));
@@ -488,9 +488,8 @@ TEST(MeshBuilders, FaceCodesAgreeWithTheWindingAndUvs) {
     int faces[6] = {};
     for (std::size_t q = 0; q < m->QuadCount(); ++q) {
         const std::uint32_t* t = &full.triangles[6 * q];
-        const glm::vec3 wound = glm::normalize(
-            glm::cross(full.vertices[t[1]] - full.vertices[t[0]],
-                       full.vertices[t[2]] - full.vertices[t[0]]));
+        const glm::vec3 wound = glm::normalize(glm::cross(
+            full.vertices[t[1]] - full.vertices[t[0]], full.vertices[t[2]] - full.vertices[t[0]]));
         for (int k = 0; k < 4; ++k) {
             const pf::render::VoxelVertex& v = m->quadVertices[4 * q + k];
             EXPECT_EQ(pf::render::voxel_normal(v), wound) << "quad " << q;

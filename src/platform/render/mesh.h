@@ -1,7 +1,8 @@
 // A mesh built at run time: positions (metres), normals, colours, uvs and 16- or 32-bit triangle
-// indices in submeshes, or (voxel meshes) compact voxel vertices of four per quad. CPU data only; the renderer uploads it lazily when it changes. Not
-// thread-safe: build it on one thread, hand it to the main thread to draw. Front faces are wound
-// clockwise as seen from outside (left-handed frame).
+// indices in submeshes, or (voxel meshes) compact voxel vertices of four per quad. CPU data only;
+// the renderer uploads it lazily when it changes. Not thread-safe: build it on one thread, hand it
+// to the main thread to draw. Front faces are wound clockwise as seen from outside (left-handed
+// frame).
 #pragma once
 
 #include <cstdint>

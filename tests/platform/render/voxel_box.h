@@ -12,7 +12,7 @@ using pf::render::Color32;
 using pf::render::VoxelVertex;
 
 inline std::vector<VoxelVertex> quads(glm::ivec3 lo, glm::ivec3 hi) {
-    const Color32 colours[6] = {{250, 40, 40, 255}, {40, 250, 40, 255}, {40, 40, 250, 255},
+    const Color32 colours[6] = {{250, 40, 40, 255},  {40, 250, 40, 255},  {40, 40, 250, 255},
                                 {250, 250, 40, 255}, {40, 250, 250, 255}, {250, 40, 250, 255}};
     std::vector<VoxelVertex> out;
     for (int face = 0; face < 6; ++face) {
