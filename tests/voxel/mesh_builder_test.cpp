@@ -494,6 +494,8 @@ TEST(MeshBuilders, FaceCodesAgreeWithTheWindingAndUvs) {
             const pf::render::VoxelVertex& v = m->quadVertices[4 * q + k];
             EXPECT_EQ(pf::render::voxel_normal(v), wound) << "quad " << q;
             EXPECT_EQ(pf::render::voxel_face(v), pf::render::voxel_face(m->quadVertices[4 * q]));
+            // The uv corners put back in the full arrays' order are the pattern every quad had.
+            EXPECT_EQ(full.uvs[4 * q + k], glm::vec2(k >> 1, k & 1)) << "quad " << q;
         }
         // Drawn with the shared pattern, both triangles face the same way.
         for (int tri = 0; tri < 2; ++tri) {
