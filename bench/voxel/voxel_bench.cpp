@@ -109,14 +109,14 @@ std::size_t BuildOnce(Builder b, const VoxelData& g, Builders& keep) {
         case Builder::Textbook: {
             const auto quads = reference::GreedyMesh(g);
             VoxelMesh mesh = AssembleMesh(quads.data(), quads.size(), true);
-            return mesh.vertices.size() / 4;
+            return mesh.QuadCount();
         }
         case Builder::Safe:
             keep.safe.StartMeshDrawing(g);
             m = keep.safe.GetVoxelObject(true);
             keep.safe.Dispose();
             if (m) {
-                const std::size_t quads = m->vertices.size() / 4;
+                const std::size_t quads = m->QuadCount();
                 keep.safe.Recycle(std::move(*m));
                 return quads;
             }
@@ -128,7 +128,7 @@ std::size_t BuildOnce(Builder b, const VoxelData& g, Builders& keep) {
             m = keep.normal.GetVoxelObject(true);
             keep.normal.Dispose();
             if (m) {
-                const std::size_t quads = m->vertices.size() / 4;
+                const std::size_t quads = m->QuadCount();
                 keep.normal.Recycle(std::move(*m));
                 return quads;
             }
@@ -139,13 +139,13 @@ std::size_t BuildOnce(Builder b, const VoxelData& g, Builders& keep) {
             m = keep.fast.GetVoxelObject(true);
             keep.fast.Dispose();
             if (m) {
-                const std::size_t quads = m->vertices.size() / 4;
+                const std::size_t quads = m->QuadCount();
                 keep.fast.Recycle(std::move(*m));
                 return quads;
             }
             break;
     }
-    return m ? m->vertices.size() / 4 : 0;
+    return m ? m->QuadCount() : 0;
 }
 
 long MinorFaults() {

@@ -1,9 +1,14 @@
 // Lit surfaces: vertex colour x "_Color" x "_MainTex", one directional light plus ambient.
 // Body only: the renderer prepends the version line for GLSL 3.30 or GLSL ES 3.00.
+#ifdef PF_VOXEL_VERTEX
+// Voxel vertices: corner coordinates, face code and uv corner in one word, colour as bytes.
+layout(location = 0) in uint a_voxel;
+#else
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec2 a_uv;
+#endif
+layout(location = 2) in vec4 a_color;
 layout(location = 4) in mat4 a_model;
 
 uniform mat4 u_view_proj;
@@ -13,6 +18,17 @@ out vec4 v_color;
 out vec2 v_uv;
 
 void main() {
+#ifdef PF_VOXEL_VERTEX
+    vec3 a_position = vec3(float(a_voxel & 511u), float((a_voxel >> 9u) & 511u),
+                           float((a_voxel >> 18u) & 511u)) - 0.5;
+    // Faces 0-5: +x, -x, +y, -y, +z, -z.
+    int face = int((a_voxel >> 27u) & 7u);
+    int axis = face / 2;
+    float side = (face & 1) == 1 ? -1.0 : 1.0;
+    vec3 a_normal = vec3(axis == 0 ? side : 0.0, axis == 1 ? side : 0.0, axis == 2 ? side : 0.0);
+    uint corner = a_voxel >> 30u;
+    vec2 a_uv = vec2(float(corner >> 1u), float(corner & 1u));
+#endif
     v_normal = transpose(inverse(mat3(a_model))) * a_normal;
     v_color = a_color;
     v_uv = a_uv;

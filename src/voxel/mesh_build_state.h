@@ -70,6 +70,7 @@ struct MeshBuildState {
     int lanes = 0;
 
     VoxelMesh mesh;                   // filled by the build (arrays of a recycled mesh reused)
+    bool compact = true;              // the mesh is written in the compact layout
     std::size_t uvsKept = 0;          // leading quads whose uvs a recycled mesh already holds
     bool hasMesh = false;             // the build finished with a mesh
     std::atomic<bool> failed{false};  // a list or the mesh arrays could not grow
@@ -90,6 +91,7 @@ private:
     void Fail(const char* what);
     void SizeMesh();
     void FillChunk(int chunk);
+    void FillCompact(int chunk);
     // True when the mesh bounds are exactly the occupied box's faces (no per-vertex bounds).
     bool BoundsFromBox() const;
     void FinishMesh(int chunkCount);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -60,6 +61,28 @@ inline void WriteQuad(const PackedQuad& q, MeshColor color, std::uint32_t b, glm
     t[4] = b + n + 1;
     t[5] = b - n + 1;
     c[0] = c[1] = c[2] = c[3] = color;
+}
+
+// The four compact vertices of one quad (VoxelMesh::quadVertices' order): corner coordinates
+// are the cell numbers of the face's corners.
+template <int d>
+inline void CompactQuad(const PackedQuad& q, std::uint32_t v[4]) {
+    constexpr int u = (d + 1) % 3, w = (d + 2) % 3;
+    std::uint32_t c[3];
+    c[u] = static_cast<std::uint32_t>(q.i);
+    c[w] = static_cast<std::uint32_t>(q.j);
+    c[d] = static_cast<std::uint32_t>(q.plane);
+    const bool negative = q.normal > 0;  // a face of normal +1 looks down its axis
+    const std::uint32_t bl =
+        pf::render::pack_voxel_vertex(c[0], c[1], c[2], 2 * d + (negative ? 1 : 0), 0);
+    const std::uint32_t du = static_cast<std::uint32_t>(q.width) << (9 * u);
+    const std::uint32_t dw = static_cast<std::uint32_t>(q.height) << (9 * w);
+    const std::uint32_t br = bl + dw + (1u << 30), tl = bl + du + (2u << 30),
+                        tr = bl + du + dw + (3u << 30);
+    v[0] = bl;
+    v[1] = negative ? br : tl;
+    v[2] = negative ? tl : br;
+    v[3] = tr;
 }
 
 #if PS_VOXEL_STREAM_STORES
@@ -192,6 +215,9 @@ void MeshBuildState::Prepare(const std::vector<int>& boundaries, int laneCount) 
     const std::size_t faces = grid.ExposedFaces();
     if (chunks == 1) chunkQuads[0].reserve(faces);
     lanes = std::max(laneCount, 1);
+    const glm::ivec3& size = grid.size();
+    compact =
+        size.x <= kCompactMaxCells && size.y <= kCompactMaxCells && size.z <= kCompactMaxCells;
     scratch.Ensure(static_cast<std::size_t>(lanes) * std::max<std::size_t>(grid.ScratchWords(), 1));
     quadIndex.store(0, std::memory_order_relaxed);
     failed.store(false, std::memory_order_relaxed);
@@ -232,6 +258,17 @@ void MeshBuildState::SizeMesh() {
     }
     if (failed.load(std::memory_order_relaxed)) return;
     try {
+        if (compact) {
+            // One array of 32 bytes a quad; the full arrays of an earlier large grid go.
+            mesh.quadVertices.resize(4 * total);
+            if (!mesh.vertices.empty()) {
+                VoxelMesh kept;
+                kept.quadVertices = std::move(mesh.quadVertices);
+                mesh = std::move(kept);
+            }
+            return;
+        }
+        mesh.quadVertices.clear();
         // Arrays of a recycled mesh shrink without being touched and grow only by the tail.
         // Every quad's uvs are the same, so those a recycled mesh holds already stay.
         uvsKept = std::min({uvsKept, mesh.uvs.size() / 4, total});
@@ -244,8 +281,69 @@ void MeshBuildState::SizeMesh() {
     }
 }
 
+void MeshBuildState::FillCompact(int chunk) {
+    const std::size_t first = chunkOffset[chunk];
+    pf::render::VoxelVertex* out = mesh.quadVertices.data() + 4 * first;
+    const auto write = [&]<bool kStream>() {
+        for (const PackedQuad& q : chunkQuads[chunk]) {
+            const MeshColor mc = grid.MeshColorOf(q.color);
+            std::uint32_t color;
+            std::memcpy(&color, &mc, sizeof color);
+            std::uint32_t p[4];
+            switch (q.axis) {
+                case 0:
+                    CompactQuad<0>(q, p);
+                    break;
+                case 1:
+                    CompactQuad<1>(q, p);
+                    break;
+                default:
+                    CompactQuad<2>(q, p);
+                    break;
+            }
+#if PS_VOXEL_STREAM_STORES
+            if constexpr (kStream) {
+                auto* o = reinterpret_cast<__m128i*>(out);
+                const int c = static_cast<int>(color);
+                _mm_stream_si128(
+                    o, _mm_setr_epi32(static_cast<int>(p[0]), c, static_cast<int>(p[1]), c));
+                _mm_stream_si128(
+                    o + 1, _mm_setr_epi32(static_cast<int>(p[2]), c, static_cast<int>(p[3]), c));
+                out += 4;
+                continue;
+            }
+#endif
+            if constexpr (std::endian::native == std::endian::little) {
+                // Whole 8-byte vertices: the word, then the colour bytes as they lie in memory.
+                const std::uint64_t high = static_cast<std::uint64_t>(color) << 32;
+                for (int k = 0; k < 4; ++k) {
+                    const std::uint64_t vertex = high | p[k];
+                    std::memcpy(static_cast<void*>(out + k), &vertex, sizeof vertex);
+                }
+            } else {
+                for (int k = 0; k < 4; ++k) out[k] = {p[k], {mc.r, mc.g, mc.b, mc.a}};
+            }
+            out += 4;
+        }
+    };
+#if PS_VOXEL_STREAM_STORES
+    if (mesh.quadVertices.size() / 4 >= kStreamQuads &&
+        reinterpret_cast<std::uintptr_t>(out) % 16 == 0) {
+        write.template operator()<true>();
+        // Streaming stores are weakly ordered: they must land before the chunk reads as done.
+        _mm_sfence();
+        return;
+    }
+#endif
+    write.template operator()<false>();
+}
+
 void MeshBuildState::FillChunk(int chunk) {
     if (failed.load(std::memory_order_relaxed)) return;
+    if (compact) {
+        FillCompact(chunk);
+        return;
+    }
     const std::size_t first = chunkOffset[chunk];
     glm::vec3* v = mesh.vertices.data() + 4 * first;
     MeshColor* c = mesh.colors.data() + 4 * first;
@@ -475,7 +573,7 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
     }
     // A recycled mesh comes from a finished build: its uvs hold the pattern every quad has.
     st.uvsKept = 0;
-    if (spare_.vertices.capacity() > 0) {
+    if (spare_.HoldsBuffers()) {
         st.mesh = std::move(spare_);
         st.uvsKept = st.mesh.uvs.size() / 4;
     }
@@ -519,12 +617,12 @@ std::optional<VoxelMesh> MeshBuilderBase::GetVoxelObject(bool use32BitInt) {
     state_->hasMesh = false;
     std::optional<VoxelMesh> mesh(std::move(state_->mesh));
     state_->mesh = VoxelMesh();
-    if (!use32BitInt && mesh->vertices.size() > kMax16BitVertices) {
+    if (!use32BitInt && 4 * mesh->QuadCount() > kMax16BitVertices) {
         char buf[200];
         std::snprintf(buf, sizeof buf,
                       "ERROR BUILDING MESH! \nThe mesh has %zu vertices, more than the %zu that "
                       "16-bit indices can address; use 32-bit indices for this model",
-                      mesh->vertices.size(), kMax16BitVertices);
+                      4 * mesh->QuadCount(), kMax16BitVertices);
         pf::log_error(buf);
         Recycle(std::move(*mesh));
         return std::nullopt;
@@ -540,7 +638,7 @@ void MeshBuilderBase::Recycle(VoxelMesh&& old) {
 void MeshBuilderBase::Dispose() {
     Wait();
     if (state_) {
-        if (state_->hasMesh && spare_.vertices.capacity() == 0) spare_ = std::move(state_->mesh);
+        if (state_->hasMesh && !spare_.HoldsBuffers()) spare_ = std::move(state_->mesh);
         state_->mesh = VoxelMesh();
         state_->hasMesh = false;
         state_->error.clear();

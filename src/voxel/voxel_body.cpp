@@ -71,10 +71,13 @@ pf::MeshCollider* SetColliderMesh(pf::Object& o, const VoxelMesh* mesh, bool con
         }
         return c;
     }
-    if (!c) return o.add_component<VoxelMeshCollider>(mesh->vertices, mesh->triangles, convex);
+    VoxelMesh full = FullArrays(*mesh);
+    if (!c)
+        return o.add_component<VoxelMeshCollider>(std::move(full.vertices),
+                                                  std::move(full.triangles), convex);
     c->convex = convex;
-    c->vertices = mesh->vertices;
-    c->indices = mesh->triangles;
+    c->vertices = std::move(full.vertices);
+    c->indices = std::move(full.triangles);
     if (!c->enabled())
         c->set_enabled(true);
     else

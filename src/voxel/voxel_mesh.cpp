@@ -54,6 +54,41 @@ glm::vec4 ToVec4(const MeshColor& c) {
     return glm::vec4(c.r, c.g, c.b, c.a) / 255.0f;
 }
 
+VoxelMesh FullArrays(const VoxelMesh& mesh) {
+    if (!mesh.Compact()) return mesh;
+    VoxelMesh out;
+    out.use32BitInt = mesh.use32BitInt;
+    out.boundsMin = mesh.boundsMin;
+    out.boundsMax = mesh.boundsMax;
+    const std::size_t quads = mesh.QuadCount();
+    out.vertices.resize(4 * quads);
+    out.colors.resize(4 * quads);
+    out.uvs.resize(4 * quads);
+    out.triangles.resize(6 * quads);
+    for (std::size_t q = 0; q < quads; ++q) {
+        const pf::render::VoxelVertex* v = &mesh.quadVertices[4 * q];
+        // Faces of normal -1 (outward along +axis, even codes) hold top-left second.
+        const bool swapped = (pf::render::voxel_face(v[0]) & 1) == 0;
+        const std::uint32_t b = static_cast<std::uint32_t>(4 * q);
+        const std::uint32_t n = swapped ? ~0u : 1u;  // PackedQuad normal, wrapping for -1
+        for (int k = 0; k < 4; ++k) {
+            const int from = swapped && (k == 1 || k == 2) ? 3 - k : k;
+            out.vertices[4 * q + k] = pf::render::voxel_position(v[from]);
+            out.uvs[4 * q + k] = pf::render::voxel_uv(v[from]);
+            const pf::render::Color32 c = v[from].color;
+            out.colors[4 * q + k] = {c.r, c.g, c.b, c.a};
+        }
+        std::uint32_t* t = &out.triangles[6 * q];
+        t[0] = b;
+        t[1] = b - n + 2;
+        t[2] = b + n + 2;
+        t[3] = b + 3;
+        t[4] = b + n + 1;
+        t[5] = b - n + 1;
+    }
+    return out;
+}
+
 void AppendQuad(VoxelMesh& mesh, const MeshQuad& quad) {
     const auto b = static_cast<std::uint32_t>(mesh.vertices.size());
     const std::size_t vi = mesh.vertices.size(), ti = mesh.triangles.size();

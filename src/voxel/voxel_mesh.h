@@ -1,5 +1,6 @@
-// Mesh arrays produced by the voxel mesh builders, ready for a run-time mesh: 4 vertices,
-// 4 colours (8 bits per channel), 4 uvs and 6 indices per quad, in grid units. Owned by whoever
+// Mesh arrays produced by the voxel mesh builders, ready for a run-time mesh, in grid units:
+// four compact voxel vertices per quad (grids of at most 511 cells along every axis), or else
+// 4 vertices, 4 colours (8 bits per channel), 4 uvs and 6 indices per quad. Owned by whoever
 // takes it.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
+#include "platform/render/voxel_vertex.h"
 #include "voxel/mesh_quad.h"
 
 // A vertex colour, 0-255 per channel (as the renderer's 8-bit colours).
@@ -24,6 +26,11 @@ MeshColor ToMeshColor(const glm::vec4& color);
 glm::vec4 ToVec4(const MeshColor& color);
 
 struct VoxelMesh {
+    // The compact layout: quad q is vertices 4q to 4q + 3 (bottom-left, bottom-right, top-left,
+    // top-right, or bottom-left, top-left, bottom-right, top-right for faces of normal -1, so
+    // that every quad is drawn by pf::render::kVoxelQuadPattern). The full arrays stay empty.
+    std::vector<pf::render::VoxelVertex> quadVertices;
+    // The full layout (grids larger than the compact one holds, AssembleMesh, AppendQuad).
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> triangles;
     std::vector<glm::vec2> uvs;
@@ -34,8 +41,21 @@ struct VoxelMesh {
     glm::vec3 boundsMin{0.0f};
     glm::vec3 boundsMax{0.0f};
 
-    bool Empty() const { return vertices.empty() || triangles.empty(); }
+    bool Compact() const { return !quadVertices.empty(); }
+    std::size_t QuadCount() const {
+        return Compact() ? quadVertices.size() / 4 : vertices.size() / 4;
+    }
+    bool Empty() const { return !Compact() && (vertices.empty() || triangles.empty()); }
+    // Holds storage a build can fill again.
+    bool HoldsBuffers() const { return quadVertices.capacity() > 0 || vertices.capacity() > 0; }
 };
+
+// Largest grid size along any axis whose mesh the builders write in the compact layout.
+inline constexpr int kCompactMaxCells = pf::render::kVoxelCoordMax;
+
+// The mesh in the full layout: a full mesh as it is; a compact one as the full arrays of the
+// same quads in the same order (AppendQuad's vertex order, triangles and uvs), bounds kept.
+VoxelMesh FullArrays(const VoxelMesh& mesh);
 
 // Most vertices a mesh with 16-bit indices can address.
 inline constexpr std::size_t kMax16BitVertices = 65536;

@@ -19,6 +19,11 @@ namespace voxel {
 std::shared_ptr<pf::render::Mesh> ToRenderMesh(const VoxelMesh& mesh) {
     auto m = std::make_shared<pf::render::Mesh>();
     m->name = "voxel mesh";
+    if (mesh.Compact()) {
+        m->set_voxel_vertices(mesh.quadVertices);
+        m->set_bounds(pf::render::Bounds::from_min_max(mesh.boundsMin, mesh.boundsMax));
+        return m;
+    }
     m->set_index_format(mesh.use32BitInt ? pf::render::IndexFormat::UInt32
                                          : pf::render::IndexFormat::UInt16);
     m->set_vertices(mesh.vertices);

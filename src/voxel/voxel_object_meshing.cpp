@@ -104,9 +104,9 @@ pf::Routine VoxelObject::CreateVoxelMesh(pf::Ref<VoxelMeshFilter> filter, bool f
                 char buf[160];
                 std::snprintf(
                     buf, sizeof buf,
-                    "Finished Building Mesh: verts %zu, triangles %zu, uvs %zu, color %zu",
-                    shown->vertices.size(), shown->triangles.size(), shown->uvs.size(),
-                    shown->colors.size());
+                    "Finished Building Mesh: quads %zu, verts %zu, triangles %zu (%s layout)",
+                    shown->QuadCount(), 4 * shown->QuadCount(), 6 * shown->QuadCount(),
+                    shown->Compact() ? "compact" : "full");
                 pf::log(buf);
             }
             ReplaceShownMesh(std::move(shown));

@@ -42,8 +42,9 @@ std::vector<QuadKey> Keys(const std::vector<MeshQuad>& quads) {
 }
 
 // Recovers the quads from mesh arrays (vertices bl, br, tl, tr; the triangle order gives the
-// normal), checking the per-quad layout on the way.
-std::vector<QuadKey> Keys(const VoxelMesh& m) {
+// normal), checking the per-quad layout on the way; a compact mesh through its full arrays.
+std::vector<QuadKey> Keys(const VoxelMesh& compactOrFull) {
+    const VoxelMesh m = FullArrays(compactOrFull);
     std::vector<QuadKey> keys;
     EXPECT_EQ(m.vertices.size() % 4, 0u);
     EXPECT_EQ(m.triangles.size(), m.vertices.size() / 4 * 6);
@@ -98,8 +99,8 @@ const Kind kAllKinds[] = {Kind::Safe, Kind::Normal, Kind::NormalParallel, Kind::
                           Kind::FastParallel};
 
 bool SameArrays(const VoxelMesh& a, const VoxelMesh& b) {
-    return a.vertices == b.vertices && a.triangles == b.triangles && a.uvs == b.uvs &&
-           a.colors == b.colors;
+    return a.quadVertices == b.quadVertices && a.vertices == b.vertices &&
+           a.triangles == b.triangles && a.uvs == b.uvs && a.colors == b.colors;
 }
 
 // Same set of quads as the textbook mesher, and the very same arrays from every builder and
@@ -112,7 +113,7 @@ void ExpectAllBuildersMatch(const VoxelData& grid, const std::string& what,
         auto mesh = Build(k, grid, lengths.value_or(voxel::MeshArrayLength(grid.CellCount())));
         ASSERT_TRUE(mesh) << what;
         EXPECT_TRUE(Keys(*mesh) == expected)
-            << what << " builder " << static_cast<int>(k) << ": " << mesh->vertices.size() / 4
+            << what << " builder " << static_cast<int>(k) << ": " << mesh->QuadCount()
             << " quads, reference " << expected.size();
         if (!first)
             first = std::move(mesh);
@@ -122,7 +123,8 @@ void ExpectAllBuildersMatch(const VoxelData& grid, const std::string& what,
 }
 
 // Bounds recomputed from the vertices.
-void ExpectBoundsOfVertices(const VoxelMesh& m) {
+void ExpectBoundsOfVertices(const VoxelMesh& mesh) {
+    const VoxelMesh m = FullArrays(mesh);
     if (m.vertices.empty()) return;
     glm::vec3 lo = m.vertices[0], hi = m.vertices[0];
     for (const glm::vec3& p : m.vertices) {
@@ -211,29 +213,31 @@ TEST(MeshBuilders, KnownCountsAndMeshLayout) {
     auto bar = fixtures::Make({2, 1, 1}, Shape::Solid, Coloring::One);
     auto m = Build(Kind::Safe, bar, voxel::MeshArrayLength(2));
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->vertices.size(), 24u);
-    EXPECT_EQ(m->triangles.size(), 36u);
+    EXPECT_EQ(m->QuadCount(), 6u);
+    EXPECT_EQ(m->quadVertices.size(), 24u);
+    EXPECT_EQ(FullArrays(*m).triangles.size(), 36u);
     EXPECT_EQ(m->boundsMin, glm::vec3(-0.5f));
     EXPECT_EQ(m->boundsMax, glm::vec3(1.5f, 0.5f, 0.5f));
     bar.Blocks[1].color = glm::vec4(0, 0, 1, 1);
     for (Kind k : kAllKinds) {
         auto two = Build(k, bar, voxel::MeshArrayLength(2));
         ASSERT_TRUE(two);
-        EXPECT_EQ(two->vertices.size(), 40u);
+        EXPECT_EQ(two->quadVertices.size(), 40u);
     }
     for (int n : {1, 7, 64}) {
         auto cube =
             Build(Kind::FastParallel, fixtures::Make({n, n, n}, Shape::Solid, Coloring::One),
                   voxel::MeshArrayLength(n * n * n));
         ASSERT_TRUE(cube);
-        EXPECT_EQ(cube->vertices.size(), 24u) << n;
+        EXPECT_EQ(cube->quadVertices.size(), 24u) << n;
     }
     // Every face of a normal +1 quad keeps the winding (bl, br, tr), (tr, tl, bl).
     MeshBuilderSafe b;
     b.StartMeshDrawing(fixtures::Make({1, 1, 1}, Shape::Solid, Coloring::One));
-    auto one = b.GetVoxelObject(false);
-    ASSERT_TRUE(one);
-    EXPECT_FALSE(one->use32BitInt);
+    auto compact = b.GetVoxelObject(false);
+    ASSERT_TRUE(compact);
+    EXPECT_FALSE(compact->use32BitInt);
+    const std::optional<VoxelMesh> one = FullArrays(*compact);
     bool sawPositive = false;
     for (std::uint32_t q = 0; q < 6; ++q) {
         const std::uint32_t* t = &one->triangles[6 * q];
@@ -283,7 +287,7 @@ TEST(MeshBuilders, FailuresAreLoggedAndGiveNoMesh) {
     EXPECT_TRUE(cap.contains("ERROR BUILDING MESH! \n"));
     auto big = Build(Kind::Normal, checker, voxel::MeshArrayLength(64 * 64 * 2), true);
     ASSERT_TRUE(big);
-    EXPECT_GT(big->vertices.size(), kMax16BitVertices);
+    EXPECT_GT(4 * big->QuadCount(), kMax16BitVertices);
 }
 
 TEST(MeshBuilders, LifecycleCallsAreSafeInAnyOrder) {
@@ -449,4 +453,59 @@ TEST(MeshBuilders, WorkersFinishWithoutTheOwnerAndIgnoreLaterEdits) {
         ASSERT_TRUE(m);
         EXPECT_TRUE(Keys(*m) == expected) << "parallel " << parallel;
     }
+}
+
+TEST(MeshBuilders, CompactVerticesUpTo511CellsAndFullArraysPastThem) {
+    // The same quads either way; a grid past the compact layout's coordinates gets the arrays.
+    struct Case {
+        glm::ivec3 size;
+        bool compact;
+    };
+    for (const Case& c :
+         {Case{{511, 3, 2}, true}, Case{{2, 512, 3}, false}, Case{{3, 2, 600}, false}}) {
+        const auto grid = fixtures::Make(c.size, Shape::Terrain, Coloring::Few, 5);
+        const std::string what = std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + "x" +
+                                 std::to_string(c.size.z);
+        ExpectAllBuildersMatch(grid, what);
+        for (Kind k : kAllKinds) {
+            auto m = Build(k, grid, voxel::MeshArrayLength(grid.CellCount()));
+            ASSERT_TRUE(m);
+            EXPECT_EQ(m->Compact(), c.compact) << what;
+            EXPECT_EQ(m->vertices.empty(), c.compact) << what;
+            ExpectBoundsOfVertices(*m);
+        }
+    }
+}
+
+TEST(MeshBuilders, FaceCodesAgreeWithTheWindingAndUvs) {
+    // What the shaders read from a compact vertex (normal, uv) is what the full arrays of the
+    // same quad give: the winding's normal and the uv of its corner.
+    const auto grid = fixtures::Make({9, 8, 7}, Shape::Sphere, Coloring::PerVoxel, 3);
+    auto m = Build(Kind::Fast, grid, voxel::MeshArrayLength(grid.CellCount()));
+    ASSERT_TRUE(m && m->Compact());
+    const VoxelMesh full = FullArrays(*m);
+    ASSERT_EQ(full.vertices.size(), m->quadVertices.size());
+    int faces[6] = {};
+    for (std::size_t q = 0; q < m->QuadCount(); ++q) {
+        const std::uint32_t* t = &full.triangles[6 * q];
+        const glm::vec3 wound = glm::normalize(glm::cross(
+            full.vertices[t[1]] - full.vertices[t[0]], full.vertices[t[2]] - full.vertices[t[0]]));
+        for (int k = 0; k < 4; ++k) {
+            const pf::render::VoxelVertex& v = m->quadVertices[4 * q + k];
+            EXPECT_EQ(pf::render::voxel_normal(v), wound) << "quad " << q;
+            EXPECT_EQ(pf::render::voxel_face(v), pf::render::voxel_face(m->quadVertices[4 * q]));
+            // The uv corners put back in the full arrays' order are the pattern every quad had.
+            EXPECT_EQ(full.uvs[4 * q + k], glm::vec2(k >> 1, k & 1)) << "quad " << q;
+        }
+        // Drawn with the shared pattern, both triangles face the same way.
+        for (int tri = 0; tri < 2; ++tri) {
+            glm::vec3 p[3];
+            for (int k = 0; k < 3; ++k)
+                p[k] = pf::render::voxel_position(
+                    m->quadVertices[4 * q + pf::render::kVoxelQuadPattern[3 * tri + k]]);
+            EXPECT_EQ(glm::normalize(glm::cross(p[1] - p[0], p[2] - p[0])), wound) << "quad " << q;
+        }
+        ++faces[pf::render::voxel_face(m->quadVertices[4 * q])];
+    }
+    for (int f = 0; f < 6; ++f) EXPECT_GT(faces[f], 0) << "face " << f;
 }

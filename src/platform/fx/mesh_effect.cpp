@@ -92,9 +92,9 @@ bool MeshEffect::is_alive() const {
 
 glm::vec3 MeshEffect::sample_point(Object& t) const {
     if (auto* ren = t.get_component_in_children<MeshRenderer>()) {
-        if (render::Mesh* mesh = ren->draw_mesh(); mesh && !mesh->vertices().empty()) {
-            const auto& v = mesh->vertices();
-            const glm::vec3 local = v[size_t(Random::range(0, int(v.size())))];
+        if (render::Mesh* mesh = ren->draw_mesh(); mesh && mesh->vertex_count() > 0) {
+            const glm::vec3 local =
+                mesh->position(size_t(Random::range(0, int(mesh->vertex_count()))));
             return glm::vec3(ren->transform().local_to_world() * glm::vec4(local, 1));
         }
     }

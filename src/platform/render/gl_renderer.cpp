@@ -22,6 +22,8 @@ namespace pf::render {
 namespace {
 
 constexpr GLuint kAttrPosition = 0, kAttrNormal = 1, kAttrColor = 2, kAttrUv = 3, kAttrModel = 4;
+// Defined for the shader variants that read voxel vertices (position word at location 0).
+constexpr const char* kVoxelKeyword = "PF_VOXEL_VERTEX";
 const glm::mat4 kIdentity(1);
 
 GLenum gl_factor(BlendFactor f) {
@@ -123,6 +125,10 @@ struct GlRenderer::Impl {
     std::unordered_set<std::uint64_t> warned_meshes;
     GLuint instance_vbo = 0;
     std::size_t instance_capacity = 0;
+    // The index pattern every voxel mesh draws with (kVoxelQuadPattern, quad after quad), 32-bit,
+    // grown to the largest voxel mesh uploaded so far.
+    GLuint quad_ibo = 0;
+    std::size_t quad_capacity = 0;
     GLuint ui_vao = 0, ui_vbo = 0;
     std::size_t ui_capacity = 0;
     std::shared_ptr<ReleaseQueue> release = std::make_shared<ReleaseQueue>();
@@ -174,17 +180,25 @@ struct GlRenderer::Impl {
         g = GpuMesh{};
     }
 
+    // The shader's variant for these keywords; with `voxel`, the one reading voxel vertices.
     Program* program(ShaderLibrary& lib, const std::string& shader,
-                     const std::set<std::string>& keywords) {
+                     const std::set<std::string>& keywords, bool voxel = false) {
         std::string key = shader;
         for (const auto& k : keywords) key += "|" + k;
+        if (voxel) key += "||voxel";
         auto it = programs.find(key);
         if (it != programs.end()) return it->second.ok ? &it->second : nullptr;
         Program& p = programs[key];
         auto src = lib.get(shader);
         if (!src) return nullptr;
         std::string error;
-        p.id = build_program(*src, dialect, keywords, &error);
+        if (voxel) {
+            std::set<std::string> with = keywords;
+            with.insert(kVoxelKeyword);
+            p.id = build_program(*src, dialect, with, &error);
+        } else {
+            p.id = build_program(*src, dialect, keywords, &error);
+        }
         if (!p.id) {
             pf::log_error("render: " + error);
             return nullptr;
@@ -233,6 +247,14 @@ struct GlRenderer::Impl {
         }
         glBindVertexArray(g.vao);
         state.vao = g.vao;
+        for (GLuint i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(kAttrModel + i);
+            glVertexAttribDivisor(kAttrModel + i, 1);
+        }
+        if (m.voxel_layout()) {
+            upload_voxel(m, g);
+            return &g;
+        }
         const std::size_t n = m.vertices().size();
         const std::size_t pos_bytes = n * sizeof(glm::vec3);
         const std::size_t nrm_bytes = m.normals().size() * sizeof(glm::vec3);
@@ -257,10 +279,6 @@ struct GlRenderer::Impl {
         block(kAttrNormal, m.normals().data(), nrm_bytes, 3);
         block(kAttrColor, m.colors().data(), col_bytes, 4);
         block(kAttrUv, m.uv().data(), uv_bytes, 2);
-        for (GLuint i = 0; i < 4; ++i) {
-            glEnableVertexAttribArray(kAttrModel + i);
-            glVertexAttribDivisor(kAttrModel + i, 1);
-        }
         // Indices: submeshes one after another.
         const bool wide = m.index_format() == IndexFormat::UInt32;
         g.index_type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
@@ -286,6 +304,39 @@ struct GlRenderer::Impl {
                      GL_STATIC_DRAW);
         g.ok = true;
         return &g;
+    }
+
+    // A voxel mesh: its vertices as they are (position word and colour bytes), the shared quad
+    // indices. The mesh's VAO is bound.
+    void upload_voxel(const Mesh& m, GpuMesh& g) {
+        const auto& v = m.voxel_vertices();
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(VoxelVertex)), v.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(kAttrPosition);
+        glVertexAttribIPointer(kAttrPosition, 1, GL_UNSIGNED_INT, sizeof(VoxelVertex),
+                               reinterpret_cast<const void*>(offsetof(VoxelVertex, packed)));
+        glEnableVertexAttribArray(kAttrColor);
+        glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(VoxelVertex),
+                              reinterpret_cast<const void*>(offsetof(VoxelVertex, color)));
+        glDisableVertexAttribArray(kAttrNormal);
+        glDisableVertexAttribArray(kAttrUv);
+        const std::size_t quads = v.size() / 4;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_ibo);
+        if (quads > quad_capacity) {
+            // Buffers only grow: the meshes already uploaded keep drawing from the same buffer.
+            const std::size_t cap = std::max(quads, quad_capacity * 2);
+            std::vector<std::uint32_t> idx(cap * 6);
+            for (std::size_t q = 0; q < cap; ++q)
+                for (int k = 0; k < 6; ++k)
+                    idx[6 * q + std::size_t(k)] = std::uint32_t(4 * q) + kVoxelQuadPattern[k];
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(),
+                         GL_STATIC_DRAW);
+            quad_capacity = cap;
+        }
+        g.index_type = GL_UNSIGNED_INT;
+        g.submeshes.assign(1, {std::size_t(0), GLsizei(quads * 6)});
+        g.ok = true;
     }
 
     void set_blend(const BlendState& b) {
@@ -387,6 +438,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(GlRendererOptions options, std::s
     Impl& I = *r->impl_;
     I.dialect = current_dialect();
     glGenBuffers(1, &I.instance_vbo);
+    glGenBuffers(1, &I.quad_ibo);
     glGenVertexArrays(1, &I.ui_vao);
     glGenBuffers(1, &I.ui_vbo);
     glBindVertexArray(I.ui_vao);
@@ -447,6 +499,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, p] : I.programs)
         if (p.id) glDeleteProgram(p.id);
     glDeleteBuffers(1, &I.instance_vbo);
+    glDeleteBuffers(1, &I.quad_ibo);
     glDeleteBuffers(1, &I.ui_vbo);
     glDeleteVertexArrays(1, &I.ui_vao);
 }
@@ -572,7 +625,7 @@ void GlRenderer::collect_entries(const Camera& cam, const glm::mat4& view,
         const int first = it.submesh < 0 ? 0 : it.submesh;
         const int last = it.submesh < 0 ? it.mesh->submesh_count() - 1 : it.submesh;
         for (int s = first; s <= last && s < it.mesh->submesh_count(); ++s)
-            if (!it.mesh->triangles(s).empty())
+            if (it.mesh->drawn_index_count(s) > 0)
                 I.entries.push_back({it.mesh, it.material, s, &it.world, depth});
     };
     // Items whose bounding sphere lies wholly outside one of the six clip planes are skipped.
@@ -705,7 +758,8 @@ void GlRenderer::draw_batches(const glm::mat4& view_proj) {
     for (const auto& b : I.batches) {
         const Impl::Entry& e = ordered[b.first_entry];
         if (!batching) I.state.invalidate();
-        Impl::Program* p = I.program(*library_, e.material->shader(), e.material->keywords());
+        Impl::Program* p = I.program(*library_, e.material->shader(), e.material->keywords(),
+                                     e.mesh->voxel_layout());
         if (!p) continue;
         Impl::GpuMesh* g = I.upload(*e.mesh);
         if (!g) continue;

@@ -38,6 +38,7 @@ Mesh::Mesh(const Mesh& o)
       normals_(o.normals_),
       colors_(o.colors_),
       uv_(o.uv_),
+      voxel_vertices_(o.voxel_vertices_),
       submeshes_(o.submeshes_),
       index_format_(o.index_format_),
       bounds_(o.bounds_),
@@ -50,6 +51,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     normals_ = o.normals_;
     colors_ = o.colors_;
     uv_ = o.uv_;
+    voxel_vertices_ = o.voxel_vertices_;
     submeshes_ = o.submeshes_;
     index_format_ = o.index_format_;
     bounds_ = o.bounds_;
@@ -62,6 +64,7 @@ void Mesh::clear() {
     normals_.clear();
     colors_.clear();
     uv_.clear();
+    voxel_vertices_.clear();
     submeshes_.assign(1, {});
     bounds_ = {};
     touch();
@@ -69,6 +72,7 @@ void Mesh::clear() {
 
 void Mesh::set_vertices(std::vector<glm::vec3> v) {
     vertices_ = std::move(v);
+    voxel_vertices_.clear();
     touch();
 }
 void Mesh::set_normals(std::vector<glm::vec3> n) {
@@ -88,6 +92,29 @@ void Mesh::set_colors(const std::vector<Color32>& c) {
 void Mesh::set_uv(std::vector<glm::vec2> uv) {
     uv_ = std::move(uv);
     touch();
+}
+
+void Mesh::set_voxel_vertices(std::vector<VoxelVertex> v) {
+    voxel_vertices_ = std::move(v);
+    vertices_.clear();
+    normals_.clear();
+    colors_.clear();
+    uv_.clear();
+    submeshes_.assign(1, {});
+    touch();
+}
+
+std::size_t Mesh::vertex_count() const {
+    return voxel_layout() ? voxel_vertices_.size() : vertices_.size();
+}
+
+glm::vec3 Mesh::position(std::size_t i) const {
+    return voxel_layout() ? voxel_position(voxel_vertices_[i]) : vertices_[i];
+}
+
+std::size_t Mesh::drawn_index_count(int submesh) const {
+    if (voxel_layout()) return submesh == 0 ? voxel_vertices_.size() / 4 * 6 : 0;
+    return triangles(submesh).size();
 }
 
 bool Mesh::fits(const std::vector<std::uint32_t>& indices, IndexFormat format,
@@ -155,6 +182,7 @@ std::size_t Mesh::index_count() const {
 }
 
 void Mesh::recalculate_normals() {
+    if (voxel_layout()) return;
     std::vector<glm::vec3> n(vertices_.size(), glm::vec3(0));
     for (const auto& s : submeshes_) {
         for (std::size_t t = 0; t + 2 < s.size(); t += 3) {
@@ -176,6 +204,16 @@ void Mesh::recalculate_normals() {
 }
 
 void Mesh::recalculate_bounds() {
+    if (voxel_layout()) {
+        glm::vec3 lo = position(0), hi = lo;
+        for (const VoxelVertex& v : voxel_vertices_) {
+            const glm::vec3 p = voxel_position(v);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        bounds_ = Bounds::from_min_max(lo, hi);
+        return;
+    }
     if (vertices_.empty()) {
         bounds_ = {};
         return;
@@ -197,6 +235,9 @@ bool Mesh::valid() const {
 }
 
 bool Mesh::check_arrays() const {
+    if (voxel_layout())
+        return voxel_vertices_.size() % 4 == 0 && vertices_.empty() && normals_.empty() &&
+               colors_.empty() && uv_.empty() && submesh_count() == 1 && submeshes_[0].empty();
     std::size_t n = vertices_.size();
     if (!normals_.empty() && normals_.size() != n) return false;
     if (!colors_.empty() && colors_.size() != n) return false;

@@ -1,7 +1,8 @@
 // A mesh built at run time: positions (metres), normals, colours, uvs and 16- or 32-bit triangle
-// indices in submeshes. CPU data only; the renderer uploads it lazily when it changes. Not
-// thread-safe: build it on one thread, hand it to the main thread to draw. Front faces are wound
-// clockwise as seen from outside (left-handed frame).
+// indices in submeshes, or (voxel meshes) compact voxel vertices of four per quad. CPU data only;
+// the renderer uploads it lazily when it changes. Not thread-safe: build it on one thread, hand it
+// to the main thread to draw. Front faces are wound clockwise as seen from outside (left-handed
+// frame).
 #pragma once
 
 #include <cstdint>
@@ -11,15 +12,12 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/bounds.h"
+#include "platform/render/color32.h"
+#include "platform/render/voxel_vertex.h"
 
 namespace pf::render {
 
 enum class IndexFormat { UInt16, UInt32 };
-
-// An 8-bit-per-channel colour, as voxel palettes give them.
-struct Color32 {
-    std::uint8_t r = 255, g = 255, b = 255, a = 255;
-};
 
 class Mesh {
 public:
@@ -39,6 +37,18 @@ public:
     void set_colors(const std::vector<Color32>& colors);
     void set_uv(std::vector<glm::vec2> uv);
 
+    // The voxel layout: four vertices per quad, each quad drawn as two triangles by the shared
+    // pattern (kVoxelQuadPattern, vertex base 4q) in one submesh; normals and uvs come from the
+    // face code. Drops the full arrays and triangles; set_vertices drops the voxel vertices.
+    void set_voxel_vertices(std::vector<VoxelVertex> vertices);
+    const std::vector<VoxelVertex>& voxel_vertices() const { return voxel_vertices_; }
+    bool voxel_layout() const { return !voxel_vertices_.empty(); }
+    // Vertices of either layout, and the position (mesh units) of vertex i < vertex_count().
+    std::size_t vertex_count() const;
+    glm::vec3 position(std::size_t i) const;
+    // Triangle indices drawn for one submesh (the implied pattern's for voxel meshes).
+    std::size_t drawn_index_count(int submesh = 0) const;
+
     // 16-bit meshes address at most 65,536 vertices. Refused (with an error in the log, mesh
     // unchanged) when existing indices would no longer fit.
     bool set_index_format(IndexFormat format);
@@ -57,7 +67,8 @@ public:
     const std::vector<glm::vec4>& colors() const { return colors_; }
     const std::vector<glm::vec2>& uv() const { return uv_; }
 
-    // Smooth normals per vertex, the area-weighted sum of its triangles' face normals.
+    // Smooth normals per vertex, the area-weighted sum of its triangles' face normals (nothing
+    // for voxel meshes, whose normals come with their vertices).
     void recalculate_normals();
     void recalculate_bounds();
     const Bounds& bounds() const { return bounds_; }
@@ -67,7 +78,8 @@ public:
     std::uint64_t uid() const { return uid_; }
     std::uint64_t version() const { return version_; }
 
-    // Every attribute array is empty or as long as the vertices, and every index is in range.
+    // Every attribute array is empty or as long as the vertices, and every index is in range;
+    // a voxel mesh holds whole quads and none of the full arrays.
     bool valid() const;
 
     // Set by a renderer once it holds buffers for this mesh, so that their release is queued.
@@ -82,6 +94,7 @@ private:
     std::vector<glm::vec3> vertices_, normals_;
     std::vector<glm::vec4> colors_;
     std::vector<glm::vec2> uv_;
+    std::vector<VoxelVertex> voxel_vertices_;
     std::vector<std::vector<std::uint32_t>> submeshes_;
     IndexFormat index_format_ = IndexFormat::UInt16;
     Bounds bounds_;

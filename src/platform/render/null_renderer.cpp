@@ -17,7 +17,7 @@ int item_triangles(const DrawItem& it) {
     const int last = it.submesh < 0 ? it.mesh->submesh_count() - 1 : it.submesh;
     int n = 0;
     for (int s = first; s <= last && s < it.mesh->submesh_count(); ++s)
-        n += int(it.mesh->triangles(s).size() / 3);
+        n += int(it.mesh->drawn_index_count(s) / 3);
     return n;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/render/primitives.h"
 #include "platform/render/text_rasterizer.h"
 #include "platform/window/window.h"
+#include "voxel_box.h"
 
 using namespace pf::render;
 
@@ -314,6 +315,48 @@ TEST_F(GlRender, TheNullRendererCountsTheTrianglesThisOneDraws) {
     EXPECT_EQ(null.stats().triangles, r().stats().triangles);
 }
 
+TEST_F(GlRender, VoxelVerticesDrawTheSamePictureAsTheirFullArrays) {
+    // Two boxes turned to show three faces each, lit and unlit; the second needs more quads
+    // than the first, so the shared index buffer grows between them.
+    const auto small = voxel_box::quads({0, 0, 0}, {2, 2, 2});
+    auto large = small;
+    for (int k = 1; k < 40; ++k) {
+        const auto more = voxel_box::quads({0, 0, 0}, {2, 2, 2});
+        large.insert(large.end(), more.begin(), more.end());
+    }
+    Mesh v1 = voxel_box::voxel_mesh(small), f1 = voxel_box::full_mesh(small);
+    Mesh v2 = voxel_box::voxel_mesh(large), f2 = voxel_box::full_mesh(large);
+    const glm::mat4 turn = glm::rotate(glm::rotate(glm::mat4(1), 0.6f, {0, 1, 0}), 0.5f, {1, 0, 0});
+    const glm::mat4 left = at({-1.2f, 0, 0}, glm::vec3(0.6f)) * turn;
+    const glm::mat4 right = at({1.2f, 0, 0}, glm::vec3(0.6f)) * turn;
+    Lighting light;
+    light.sun.direction = {0.4f, -0.8f, 0.6f};
+    r().set_lighting(light);
+    NullRenderer null;
+    for (const char* shader : {"lit", "unlit"}) {
+        Material m(shader);
+        m.set_color({0.9f, 0.8f, 0.7f, 1});
+        std::vector<Image> shots;
+        for (auto [a, b] : {std::pair{&v1, &v2}, std::pair{&f1, &f2}}) {
+            frame({{a, &m, left}, {b, &m, right}});
+            Image img;
+            ASSERT_TRUE(r().read_pixels(0, 0, kSize, kSize, img, nullptr));
+            shots.push_back(img);
+            null.begin_frame(kSize, kSize);
+            null.submit(DrawItem{a, &m, left});
+            null.submit(DrawItem{b, &m, right});
+            null.render_camera(cam);
+            EXPECT_EQ(null.stats().triangles, r().stats().triangles);
+        }
+        EXPECT_EQ(r().stats().triangles, 12 * 41);
+        int lit = 0;
+        for (std::size_t i = 0; i < shots[0].rgba.size(); i += 4) lit += shots[0].rgba[i] > 0;
+        EXPECT_GT(lit, 500) << shader;
+        EXPECT_TRUE(shots[0].rgba == shots[1].rgba) << shader;
+    }
+    r().set_lighting({});
+}
+
 TEST_F(GlRender, BrokenMeshesAndShadersAreSkippedWithAMessage) {
     pf::LogCapture cap;
     Mesh bad = make_box();
@@ -346,7 +389,8 @@ TEST_F(GlRender, EveryShaderCompilesInBothDialects) {
         ASSERT_TRUE(src) << name;
         for (auto d : dialects)
             for (const std::set<std::string>& kw :
-                 {std::set<std::string>{}, std::set<std::string>{"_EMISSION", "_ALPHATEST_ON"}}) {
+                 {std::set<std::string>{}, std::set<std::string>{"_EMISSION", "_ALPHATEST_ON"},
+                  std::set<std::string>{"PF_VOXEL_VERTEX"}}) {
                 std::string error;
                 unsigned id = build_program(*src, d, kw, &error);
                 EXPECT_NE(id, 0u) << error;

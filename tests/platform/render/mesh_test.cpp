@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/render/primitives.h"
+#include "voxel_box.h"
 
 using namespace pf::render;
 
@@ -118,4 +119,46 @@ TEST(Mesh, ColoursFromBytesAndCopiesAreNewMeshes) {
     Mesh copy = m;
     EXPECT_NE(copy.uid(), m.uid());
     EXPECT_EQ(copy.colors(), m.colors());
+}
+
+TEST(Mesh, VoxelLayoutDecodesToOutwardFacesAndImpliedTriangles) {
+    const auto quads = voxel_box::quads({1, 2, 3}, {4, 4, 5});
+    Mesh v = voxel_box::voxel_mesh(quads);
+    EXPECT_TRUE(v.voxel_layout());
+    EXPECT_TRUE(v.valid());
+    EXPECT_EQ(v.vertex_count(), 24u);
+    EXPECT_EQ(v.drawn_index_count(), 36u);
+    EXPECT_EQ(v.drawn_index_count(1), 0u);
+    EXPECT_TRUE(v.triangles().empty());
+    EXPECT_EQ(v.position(0), pf::render::voxel_position(quads[0]));
+    EXPECT_EQ(v.bounds().min(), glm::vec3(0.5f, 1.5f, 2.5f));
+    EXPECT_EQ(v.bounds().max(), glm::vec3(3.5f, 3.5f, 4.5f));
+    // The shared pattern winds every face outwards (about the box centre), as its face code's
+    // normal says.
+    Mesh full = voxel_box::full_mesh(quads);
+    const glm::vec3 centre = full.bounds().center;
+    std::vector<glm::vec3> around;
+    for (const auto& p : full.vertices()) around.push_back(p - centre);
+    const std::vector<glm::vec3> normals = full.normals();
+    full.set_vertices(around);
+    full.set_normals(normals);
+    expect_outward(full);
+    full.recalculate_normals();
+    EXPECT_EQ(full.normals(), normals);
+    v.recalculate_normals();  // nothing to do: the face codes hold them
+    EXPECT_TRUE(v.normals().empty());
+
+    // Whole quads only; full arrays and voxel vertices never mix.
+    Mesh broken = voxel_box::voxel_mesh({quads.begin(), quads.begin() + 5});
+    EXPECT_FALSE(broken.valid());
+    Mesh mixed = v;
+    mixed.set_uv(std::vector<glm::vec2>(24));
+    EXPECT_FALSE(mixed.valid());
+    mixed.set_vertices(std::vector<glm::vec3>(24));
+    EXPECT_FALSE(mixed.voxel_layout());
+    EXPECT_EQ(mixed.vertex_count(), 24u);
+    EXPECT_TRUE(mixed.valid());
+    mixed.set_voxel_vertices(quads);
+    EXPECT_TRUE(mixed.uv().empty() && mixed.vertices().empty());
+    EXPECT_TRUE(mixed.valid());
 }
