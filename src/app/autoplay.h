@@ -53,6 +53,9 @@ public:
     static std::vector<glm::vec3> plan_path(glm::vec3 from, glm::vec3 to, int attempt,
                                             float reach = 0.7f);
     static std::string line_of(const AutoplayLevelResult& r);
+    // What the autoplayer is doing and waiting on now, in one line (for a level that does not
+    // end): its phase, the game state, the runner's flags.
+    std::string stuck_report() const;
 
 private:
     enum class Phase { Idle, Drawing, Released, Tapping };

@@ -368,10 +368,24 @@ int GameRuntime::run() {
     } else if (progress) {
         // Plays until the requested number of levels has an outcome and the screen after the
         // last one has been left (the scene reloads), or the frame budget runs out.
+        // One level that never ends stops the run too (after the frames of four game minutes
+        // at full speed), saying what the autoplayer was waiting on, instead of eating the
+        // budget of every level after it.
         const int64_t budget = opt_.frames.value_or(int64_t(opt_.levels) * 60 * 240);
+        const int64_t per_level = int64_t(std::ceil(240.0 / opt_.frame_time));
+        int64_t level_frames = 0;
+        size_t results_seen = 0;
         for (int64_t frames = 0; frames < budget && !engine.quit_requested(); ++frames) {
             engine.step();
             if (progress->step() || load_failed()) break;
+            if (p.autoplay->results().size() != results_seen) {
+                results_seen = p.autoplay->results().size();
+                level_frames = 0;
+            } else if (++level_frames > per_level && !opt_.frames) {
+                std::printf("autoplay: no outcome after %lld frames: %s\n",
+                            static_cast<long long>(level_frames), p.autoplay->stuck_report().c_str());
+                break;
+            }
         }
     } else {
         // A frame count, or game seconds (slow motion stretches them; a run held at a time
