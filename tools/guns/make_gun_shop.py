@@ -245,10 +245,12 @@ def shop_panel():
                       {"name": "Amount", "components": [rect((0, 0), (1, 1), pos=(18, 0), size=(-40, 0)),
                                                         text("0", 28, True), {"type": "CashDisplay"}]}]}]},
             # The equipped gun's magazine and its upgrade, on the showcase's lower edge.
+            # The caption shows with the count (only for a gun the player owns).
             {"name": "Ammo Display", "active": False,
-             "components": [rect((0, 1), pos=(30, -410), size=(200, 40), pivot=(0, 1)), text("6", 30, True)]},
-            {"name": "Ammo Caption", "components": [rect((0, 1), pos=(30, -380), size=(200, 30), pivot=(0, 1)),
-                                                    text("ROUNDS", 18, True)]},
+             "components": [rect((0, 1), pos=(30, -410), size=(200, 40), pivot=(0, 1)), text("6", 30, True)],
+             "children": [{"name": "Ammo Caption",
+                           "components": [rect((0, 1), pos=(0, 30), size=(200, 30), pivot=(0, 1)),
+                                          text("ROUNDS", 18, True)]}]},
             {"name": "Upgrade Button", "active": False,
              "components": [rect((1, 1), pos=(-24, -384), size=(200, 76), pivot=(1, 1)), image("#2FB35A", "button"),
                             {"type": "Button"}],
