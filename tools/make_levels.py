@@ -4,7 +4,10 @@ and the level catalogue (data/catalogue/level_data.json) from the short descript
 Layers by name (the game's layer table): "Ground" for waypoint rays, "Enemy" for the runner's
 search, "Obstacle" for walls and pillars.
 The hero stands at the origin and the level runs along +z; the drawing view sees about x in
-[-4, 4] near the hero and z up to about 15 (further on wide levels, which pan along x)."""
+[-4, 4] near the hero and z up to about 15 (further on wide levels, which pan along x).
+Until the first execution or draw point of a level the drawing view comes back to the level
+start after every run, so an exit further than z 15 could not be drawn to when every enemy
+fell to bursts: exits stay at z 15 or nearer."""
 import json
 import os
 
@@ -398,7 +401,7 @@ LEVELS = {
     # A wall across the middle: the path goes round it.
     "level_2": level("Level 2", [wall("Wall", -0.5, 5, 5, 0.6), enemy("Enemy A", 0, 9, execution="pistol_whip"),
                                  enemy("Enemy B", 3, 12, execution="spin_kick"),
-                                 enemy("Enemy C", -3, 12, execution="elbow_drop"), finish(16)]),
+                                 enemy("Enemy C", -3, 12, execution="elbow_drop"), finish(15)]),
     # Pillars between the hero and the enemies; the far enemy's execution brings two combo
     # enemies that the hero shoots down.
     "level_3": level("Level 3", [pillar("Pillar A", -1.5, 4), pillar("Pillar B", 1.5, 4),
@@ -449,11 +452,11 @@ LEVELS = {
     # Boss levels: the boss executes a victim before the player may draw, runs off, and his
     # men are left to the hero.
     "boss_1": level("Boss 1", boss_scene(0, 7) + [enemy("Enemy A", -2.5, 10), enemy("Enemy B", 2.5, 12.5),
-                                                  finish(16)], ltype="BOSS"),
+                                                  finish(15)], ltype="BOSS"),
     # A barrier to vault (a cut-scene) before the boss's men.
     "boss_2": level("Boss 2", vault(4, 12) + boss_scene(1.5, 9) +
-                    [enemy("Enemy A", -2.5, 11), enemy("Enemy B", 2.5, 13), enemy("Enemy C", 0, 15, hp=2),
-                     finish(18)], length=28, ltype="BOSS"),
+                    [enemy("Enemy A", -2.5, 10.5), enemy("Enemy B", 2.5, 12), enemy("Enemy C", 0, 13.5, hp=2),
+                     finish(15)], length=28, ltype="BOSS"),
     # Shootouts: the path-drawing half ends at a shootout trigger; the first-person half is
     # fought against gunmen behind crates, some running in. The trigger stays within the drawing
     # view of the level start: a run whose path ends short of everything glides back there.
