@@ -5,9 +5,10 @@ Layers by name (the game's layer table): "Ground" for waypoint rays, "Enemy" for
 search, "Obstacle" for walls and pillars.
 The hero stands at the origin and the level runs along +z; the drawing view sees about x in
 [-4, 4] near the hero and z up to about 15 (further on wide levels, which pan along x).
-Until the first execution or draw point of a level the drawing view comes back to the level
-start after every run, so an exit further than z 15 could not be drawn to when every enemy
-fell to bursts: exits stay at z 15 or nearer."""
+The drawing view shows about 8 m ahead of where the runner rests (the start, or where a burst,
+an execution, a hostage or a draw point stopped him; a run that meets nothing ends back at its
+start), so an exit must lie within that of every resting place: exits stay at z 15 or nearer,
+and on levels whose enemies only fall to bursts within about 3.5 m of the first enemy."""
 import json
 import os
 
@@ -452,11 +453,11 @@ LEVELS = {
     # Boss levels: the boss executes a victim before the player may draw, runs off, and his
     # men are left to the hero.
     "boss_1": level("Boss 1", boss_scene(0, 7) + [enemy("Enemy A", -2.5, 10), enemy("Enemy B", 2.5, 12.5),
-                                                  finish(15)], ltype="BOSS"),
+                                                  finish(13.5)], ltype="BOSS"),
     # A barrier to vault (a cut-scene) before the boss's men.
     "boss_2": level("Boss 2", vault(4, 12) + boss_scene(1.5, 9) +
-                    [enemy("Enemy A", -2.5, 10.5), enemy("Enemy B", 2.5, 12), enemy("Enemy C", 0, 13.5, hp=2),
-                     finish(15)], length=28, ltype="BOSS"),
+                    [enemy("Enemy A", -2.5, 10.5), enemy("Enemy B", 2.5, 12), enemy("Enemy C", 0, 12.5, hp=2),
+                     finish(14)], length=28, ltype="BOSS"),
     # Shootouts: the path-drawing half ends at a shootout trigger; the first-person half is
     # fought against gunmen behind crates, some running in. The trigger stays within the drawing
     # view of the level start: a run whose path ends short of everything glides back there.
