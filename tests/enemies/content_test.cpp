@@ -122,29 +122,35 @@ TEST_F(ContentTest, ControllersHaveTheStatesTheRunnerPlaysAndRunWithSpeed) {
 
 // The first-person arms draw the gun at the start, run with it lowered to the bomb and put it
 // away there for good; shots and reloads play their own states in between.
+// The pistols' controller and the longer guns' (the same states about another resting place).
 TEST_F(ContentTest, TheFirstPersonArmsDrawRunAndPutTheGunAway) {
-    auto* arms = world().create_object("Arms")->add_component<pf::Animator>();
-    ASSERT_TRUE(arms->set_controller("animation/fps_gun_controller"));
-    engine->step();
-    EXPECT_EQ(arms->current_state_name(), "Unholster");
-    engine->run_seconds(0.5f);
-    EXPECT_EQ(arms->current_state_name(), "Idle");
-    ASSERT_TRUE(arms->play_from_start("Reload Out Of Ammo", 0));
-    engine->run_seconds(0.1f);
-    EXPECT_EQ(arms->current_state_name(), "Reload Out Of Ammo");
-    engine->run_seconds(1.5f);
-    EXPECT_EQ(arms->current_state_name(), "Idle");
+    for (const char* controller :
+         {"animation/fps_gun_controller", "animation/fps_gun_controller_long"}) {
+        SCOPED_TRACE(controller);
+        auto* arms = world().create_object("Arms")->add_component<pf::Animator>();
+        ASSERT_TRUE(arms->set_controller(controller));
+        engine->step();
+        EXPECT_EQ(arms->current_state_name(), "Unholster");
+        engine->run_seconds(0.5f);
+        EXPECT_EQ(arms->current_state_name(), "Idle");
+        ASSERT_TRUE(arms->play_from_start("Reload Out Of Ammo", 0));
+        engine->run_seconds(0.1f);
+        EXPECT_EQ(arms->current_state_name(), "Reload Out Of Ammo");
+        engine->run_seconds(1.5f);
+        EXPECT_EQ(arms->current_state_name(), "Idle");
 
-    arms->set_bool("Run", true);
-    engine->run_seconds(1.5f);  // longer than the run's loop
-    EXPECT_EQ(arms->current_state_name(), "Run");
-    arms->set_bool("Run", false);  // at the bomb, both at once
-    arms->set_bool("Holster", true);
-    engine->run_seconds(2.0f);
-    EXPECT_EQ(arms->current_state_name(), "Holster");
-    arms->set_bool("Run", true);
-    engine->run_seconds(0.5f);
-    EXPECT_EQ(arms->current_state_name(), "Holster") << "put away stays put away";
+        arms->set_bool("Run", true);
+        engine->run_seconds(1.5f);  // longer than the run's loop
+        EXPECT_EQ(arms->current_state_name(), "Run");
+        arms->set_bool("Run", false);  // at the bomb, both at once
+        arms->set_bool("Holster", true);
+        engine->run_seconds(2.0f);
+        EXPECT_EQ(arms->current_state_name(), "Holster");
+        arms->set_bool("Run", true);
+        engine->run_seconds(0.5f);
+        EXPECT_EQ(arms->current_state_name(), "Holster") << "put away stays put away";
+        world().destroy(&arms->object());
+    }
 }
 
 }  // namespace

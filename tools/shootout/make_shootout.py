@@ -68,20 +68,24 @@ BLOOD = {"startColor": "#9E1010", "burstCount": 16, "lifetime": 0.6, "speed": 2.
          "gravity": 1, "spreadDegrees": 60}
 
 
-# Where the gun is put away: low, pulled in and tipped down out of the view.
-GUN_AWAY = [GUN_REST[0] - 0.02, GUN_REST[1] - 0.3, GUN_REST[2] - 0.14]
+# Longer guns sit smaller and further right, so they do not fill the view (nor, zoomed through a
+# scope, the whole screen); their clips move them about that place.
+LONG_GUN_REST = [0.065, -0.125, 0.55]
 GUN_AWAY_TILT = [55, -10, 20]
 
 
-def gun_clips():
-    x, y, z = GUN_REST
-    idle = {"name": "fps_gun_idle", "length": 2.0, "loop": True, "tracks": [
+def gun_clips(rest=GUN_REST, suffix=""):
+    """The arms' clips and controller for a gun resting at `rest`; names end in `suffix`."""
+    x, y, z = rest
+    # Where the gun is put away: low, pulled in and tipped down out of the view.
+    away = [x - 0.02, y - 0.3, z - 0.14]
+    idle = {"name": "fps_gun_idle" + suffix, "length": 2.0, "loop": True, "tracks": [
         {"path": "Arms/Gun", "position": keys((0, [x, y, z]), (1, [x, y - 0.006, z]), (2, [x, y, z]))}]}
-    fire = {"name": "fps_gun_fire", "length": 0.18, "loop": False, "tracks": [
+    fire = {"name": "fps_gun_fire" + suffix, "length": 0.18, "loop": False, "tracks": [
         {"path": "Arms/Gun", "position": keys((0, [x, y, z]), (0.04, [x, y + 0.015, z - 0.06]),
                                               (0.18, [x, y, z])),
          "rotation": keys((0, [0, 0, 0]), (0.04, [-14, 0, 0]), (0.18, [0, 0, 0]))}]}
-    reload = {"name": "fps_gun_reload", "length": 1.1, "loop": False, "tracks": [
+    reload = {"name": "fps_gun_reload" + suffix, "length": 1.1, "loop": False, "tracks": [
         {"path": "Arms/Gun", "position": keys((0, [x, y, z]), (0.25, [x - 0.05, y - 0.12, z - 0.05]),
                                               (0.85, [x - 0.05, y - 0.12, z - 0.05]), (1.1, [x, y, z])),
          "rotation": keys((0, [0, 0, 0]), (0.25, [25, -20, 35]), (0.85, [25, -20, 35]), (1.1, [0, 0, 0]))},
@@ -90,29 +94,29 @@ def gun_clips():
                                                        (0.8, [0, -0.07, -0.05]))}]}
     # Drawn from below at the start of a shootout (held at its first frame while the arms wait on
     # the choice screen), put away for good at the bomb, carried low and bobbing on the run.
-    unholster = {"name": "fps_gun_unholster", "length": 0.35, "loop": False, "tracks": [
-        {"path": "Arms/Gun", "position": keys((0, GUN_AWAY), (0.25, [x, y + 0.01, z]), (0.35, [x, y, z])),
+    unholster = {"name": "fps_gun_unholster" + suffix, "length": 0.35, "loop": False, "tracks": [
+        {"path": "Arms/Gun", "position": keys((0, away), (0.25, [x, y + 0.01, z]), (0.35, [x, y, z])),
          "rotation": keys((0, GUN_AWAY_TILT), (0.25, [-4, 0, 0]), (0.35, [0, 0, 0]))}]}
-    holster = {"name": "fps_gun_holster", "length": 0.3, "loop": False, "tracks": [
-        {"path": "Arms/Gun", "position": keys((0, [x, y, z]), (0.3, GUN_AWAY)),
+    holster = {"name": "fps_gun_holster" + suffix, "length": 0.3, "loop": False, "tracks": [
+        {"path": "Arms/Gun", "position": keys((0, [x, y, z]), (0.3, away)),
          "rotation": keys((0, [0, 0, 0]), (0.3, GUN_AWAY_TILT))}]}
     low = [x - 0.03, y - 0.07, z - 0.05]
-    run = {"name": "fps_gun_run", "length": 0.6, "loop": True, "tracks": [
+    run = {"name": "fps_gun_run" + suffix, "length": 0.6, "loop": True, "tracks": [
         {"path": "Arms/Gun", "position": keys((0, low), (0.15, [low[0] - 0.012, low[1] - 0.02, low[2]]),
                                               (0.3, low), (0.45, [low[0] + 0.012, low[1] - 0.02, low[2]]),
                                               (0.6, low)),
          "rotation": keys((0, [18, -30, 12]), (0.15, [20, -28, 10]), (0.3, [18, -30, 12]),
                           (0.45, [20, -32, 14]), (0.6, [18, -30, 12]))}]}
-    controller = {"name": "fps_gun_controller",
+    controller = {"name": "fps_gun_controller" + suffix,
                   "parameters": [{"name": "Run", "type": "bool", "default": False},
                                  {"name": "Holster", "type": "bool", "default": False}],
                   "layers": [{"name": "Base", "default_state": "Unholster", "states": [
-                      {"name": "Idle", "clip": "fps_gun_idle"},
-                      {"name": "Fire", "clip": "fps_gun_fire"},
-                      {"name": "Reload Out Of Ammo", "clip": "fps_gun_reload"},
-                      {"name": "Unholster", "clip": "fps_gun_unholster"},
-                      {"name": "Holster", "clip": "fps_gun_holster"},
-                      {"name": "Run", "clip": "fps_gun_run"}],
+                      {"name": "Idle", "clip": "fps_gun_idle" + suffix},
+                      {"name": "Fire", "clip": "fps_gun_fire" + suffix},
+                      {"name": "Reload Out Of Ammo", "clip": "fps_gun_reload" + suffix},
+                      {"name": "Unholster", "clip": "fps_gun_unholster" + suffix},
+                      {"name": "Holster", "clip": "fps_gun_holster" + suffix},
+                      {"name": "Run", "clip": "fps_gun_run" + suffix}],
                       # Putting the gun away wins over running: the run ends with both set at once.
                       "any_state_transitions": [
                           {"to": "Holster", "conditions": [{"parameter": "Holster", "mode": "true"}],
@@ -310,10 +314,9 @@ def gun_model(kind_parts, with_hand=True, name="Gun"):
 
 def fps_gun(type_value, file, kind, firing, parts):
     model = gun_model(parts)
-    # Longer guns sit smaller and further right, so they do not fill the view (nor, zoomed
-    # through a scope, the whole screen).
-    if kind != "PISTOL":
-        model.update({"scale": 0.4 if kind == "SMG" else 0.34, "position": [0.1, -0.12, 0.55]})
+    long_gun = kind != "PISTOL"
+    if long_gun:
+        model.update({"scale": 0.4 if kind == "SMG" else 0.34, "position": LONG_GUN_REST})
     fields = {"type": "FPSPlayer", "weaponType": kind, "runningSpeed": 4, "distanceToBomb": 1.5,
               "cam": "Arms/Camera", "arms": "Arms", "rotationSpeed": 2.4,
               "minRotX": -55, "maxRotX": 55, "minRotY": -25, "maxRotY": 20,
@@ -330,7 +333,8 @@ def fps_gun(type_value, file, kind, firing, parts):
               "silencer": "Arms/Gun/Silencer", "scopeFOVs": SCOPE_FOVS}
     fields.update(firing)
     return {"name": "FPS " + file.replace("_", " ").title(), "components": [
-        fields, {"type": "Animator", "controller": "animation/fps_gun_controller"}],
+        fields, {"type": "Animator",
+                 "controller": "animation/fps_gun_controller" + ("_long" if long_gun else "")}],
         "children": [{"name": "Arms", "position": [0, 0.25, 0], "children": [
             {"name": "Camera", "components": [
                 {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05,
@@ -481,7 +485,7 @@ def ammo_round():
 def main():
     for name, m in MATERIALS.items():
         write("materials/%s.json" % name, m)
-    for clip in gun_clips():
+    for clip in gun_clips() + gun_clips(LONG_GUN_REST, "_long"):
         write("animation/%s.json" % clip["name"], clip)
     for clip in enemy_clips() + list(door_clips()):
         write("animation/%s.json" % clip["name"], clip)
