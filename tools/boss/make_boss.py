@@ -18,7 +18,6 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "dat
 SCENE_LENGTH = 3.0    # seconds of the paired clips (exact in binary)
 SHOTS = [(0.875, "R"), (1.25, "L"), (1.625, "R")]
 KICK = 2.125
-ZOOM_IN, ZOOM_OUT = 0.375, 2.5
 VAULT_LENGTH = 1.25   # seconds of the runner's vault
 VAULT_DISTANCE = 2.75  # metres the vault carries the runner forward
 
@@ -76,9 +75,10 @@ def boss_clips():
                 key(KICK + 0.3, hips), key(L, hips)]
     hips_rot = [key(0, [0, 0, 0]), key(KICK - 0.12, [-8, 0, 0]), key(KICK, [6, 0, 0]),
                 key(KICK + 0.3, [0, 0, 0]), key(L, [0, 0, 0])]
-    events = [{"time": ZOOM_IN, "operation": "ZoomIn"}]
-    events += [{"time": t, "operation": "PlayMuzzleFlash" + side} for t, side in SHOTS]
-    events += [{"time": KICK, "operation": "PlayKick"}, {"time": ZOOM_OUT, "operation": "ZoomOut"}]
+    # The scene is framed from the execution camera's far offset throughout: the close one cuts
+    # the standing boss's head off at the top of a phone screen.
+    events = [{"time": t, "operation": "PlayMuzzleFlash" + side} for t, side in SHOTS]
+    events += [{"time": KICK, "operation": "PlayKick"}]
     clip("boss_execution", L, [
         {"path": "Model/Hips", "position": hips_pos, "rotation": hips_rot},
         {"path": "Model/Hips/Arm L", "rotation": arm["L"]},
