@@ -151,23 +151,29 @@ void GameManager::SetTutorialState(bool isTutorial) {
         ShootoutEnemies += count;
     }
     if (InTutorialLevel) return;
+    AddEnemyIcons(_totalEnemies);
+}
 
+void GameManager::AddEnemyIcons(int count) {
     auto* parent = enemyIconParent.get();
     const pf::Template* icon = enemyIcon.get();
-    if (!parent || !icon || _totalEnemies <= 0) return;
-    for (int i = 0; i < _totalEnemies; ++i) {
+    if (!parent || !icon || count <= 0) return;
+    for (int i = 0; i < count; ++i) {
         pf::InstantiateOptions options;
         options.parent = &parent->transform();
         options.world_position_stays = true;
-        pf::instantiate(w, *icon, options);
+        pf::instantiate(object().world(), *icon, options);
     }
     float spacing = 0;
     if (auto* layout = parent->get_component<pf::ui::HorizontalLayoutGroup>()) {
         spacing = layout->spacing;
         layout->layout();
     }
-    parent->anchored_position.x -=
-        parent->rect_size().x * 0.5f * float(_totalEnemies - 1) + spacing;
+    // The row stays centred on where it was authored, however many icons it has.
+    const int icons = parent->object().child_count();
+    const float shift = parent->rect_size().x * 0.5f * float(icons - 1) + spacing;
+    parent->anchored_position.x += _iconRowShift - shift;
+    _iconRowShift = shift;
 }
 
 // ---- Start of play -----------------------------------------------------------------------------
@@ -259,7 +265,10 @@ void GameManager::EnemyKilled() {
 }
 
 void GameManager::EnemiesJoined(int count) {
-    if (count > 0) _totalEnemies += count;
+    if (count <= 0) return;
+    _totalEnemies += count;
+    // Each newcomer gets its icon, so the row's marks stay one per kill of the level's total.
+    if (!InTutorialLevel) AddEnemyIcons(count);
 }
 
 void GameManager::FlashKillIcon() {

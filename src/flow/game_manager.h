@@ -94,7 +94,8 @@ public:
     void SetTutorialState(bool isTutorial);
     void EnemyKilled();
     // Enemies that join the level during play (an execution's combo extras) are counted in
-    // its total: their kills are counted, and must not stand in for the level's own enemies.
+    // its total and get their icons: their kills are counted, and must not stand in for the
+    // level's own enemies.
     void EnemiesJoined(int count);
     void HostageRescued();
     int GetRemainingEnemies() const;
@@ -141,6 +142,8 @@ public:
     int PlayingMissionNumber() const override { return MissionNum; }
 
 private:
+    // Appends `count` enemy icons to the icon row and centres the row again.
+    void AddEnemyIcons(int count);
     void CheckShootoutTrigger();
     void FindRunner();
     void ActivateFinalComboEnemy();
@@ -164,6 +167,7 @@ private:
     std::vector<pf::Ref<pf::Object>> _fpsPlayers;
     pf::Ref<pf::Object> _currentFPSPlayer;
     int _totalEnemies = 0;
+    float _iconRowShift = 0;  // how far the icon row was moved left to centre it (interface units)
     float _cutoutFullSize = 0;
     int _shootoutKills = 0;
     std::vector<pf::Ref<pf::Object>> _collectibleItems;

@@ -225,4 +225,44 @@ TEST(PositionUIMarkerPlace, EdgesThresholdAndPointsBehindTheCamera) {
     EXPECT_LT(p.position.y, 250);
 }
 
+// Enemies that join during play (an execution's combo extras) get icons of their own, so the
+// row marks one icon per kill of the level's whole total, and the row is centred again.
+TEST_F(GameManagerTest, EnemiesJoiningGetIconsAndTheRowStaysCentred) {
+    files["parts/icon.json"] = R"({"name": "Icon", "components": [
+        {"type": "RectTransform", "sizeDelta": [40, 40]}, {"type": "Image"}]})";
+    std::string scene = files["scenes/main.json"];
+    scene.replace(scene.find(R"("levelData": "catalogue/level_data"}],)"),
+                  std::string(R"("levelData": "catalogue/level_data"}],)").size(),
+                  R"("levelData": "catalogue/level_data", "enemyIcon": "parts/icon",
+                      "enemyIconParent": "Canvas/Icons"}],)");
+    scene.replace(scene.find(R"("children": [{"name": "Cutout")"),
+                  std::string(R"("children": [{"name": "Cutout")").size(),
+                  R"("children": [{"name": "Icons", "components": [
+                        {"type": "RectTransform", "sizeDelta": [40, 40]},
+                        {"type": "HorizontalLayoutGroup", "spacing": 10}]},
+                      {"name": "Cutout")");
+    files["scenes/main.json"] = scene;
+    PlayerPrefs::set_int("TutorialLevel", 2);  // the regular level, without enemies
+    GameManager& gm = Load();
+    pf::Transform* icons = world().find("Canvas")->transform().find("Icons");
+    ASSERT_NE(icons, nullptr);
+    pf::Object* row = &icons->object();
+    auto* rect = row->get_component<pf::ui::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(row->child_count(), 0);
+    const float authored = rect->anchored_position.x;
+
+    gm.EnemiesJoined(2);
+    EXPECT_EQ(gm.TotalEnemies(), 2);
+    EXPECT_EQ(row->child_count(), 2);
+    const float afterTwo = rect->anchored_position.x;
+    EXPECT_LT(afterTwo, authored);
+    gm.EnemiesJoined(1);
+    EXPECT_EQ(row->child_count(), 3);
+    // Half an icon further left for each newcomer: the row's middle stays put.
+    EXPECT_FLOAT_EQ(afterTwo - rect->anchored_position.x, 20.0f);
+    gm.EnemiesJoined(0);
+    EXPECT_EQ(row->child_count(), 3);
+}
+
 }  // namespace
