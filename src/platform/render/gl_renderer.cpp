@@ -121,6 +121,7 @@ struct GlRenderer::Impl {
     };
 
     std::unordered_map<std::string, Program> programs;
+    std::size_t programs_built = 0;  // variants compiled (or tried)
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_set<std::uint64_t> warned_meshes;
     GLuint instance_vbo = 0;
@@ -191,6 +192,7 @@ struct GlRenderer::Impl {
         Program& p = programs[key];
         auto src = lib.get(shader);
         if (!src) return nullptr;
+        ++programs_built;
         std::string error;
         if (voxel) {
             std::set<std::string> with = keywords;
@@ -509,7 +511,18 @@ void GlRenderer::bind_shader_source(Material& m) {
 }
 
 bool GlRenderer::prepare(const Material& m) {
-    return impl_->program(*library_, m.shader(), m.keywords()) != nullptr;
+    Impl& I = *impl_;
+    if (!I.program(*library_, m.shader(), m.keywords())) return false;
+    // Shaders that can read voxel vertices get that variant too, so the first voxel mesh drawn
+    // with the material does not wait for a compile.
+    const auto src = library_->get(m.shader());
+    if (src && src->vertex_body.find(kVoxelKeyword) != std::string::npos)
+        return I.program(*library_, m.shader(), m.keywords(), true) != nullptr;
+    return true;
+}
+
+std::size_t GlRenderer::programs_built() const {
+    return impl_->programs_built;
 }
 
 void GlRenderer::begin_frame(int width, int height) {

@@ -3,6 +3,7 @@
 // with blending; equal material + mesh drawn as one instanced call. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,8 +55,11 @@ public:
     ShaderLibrary& shaders() { return *library_; }
     // Looks the material's shader up so has_property answers for its uniforms.
     void bind_shader_source(Material& material);
-    // Builds the material's shader variant now; false (and the log) when it does not build.
+    // Builds the material's shader variants now (the one for voxel vertices too, where the shader
+    // has it); false (and the log) when one does not build.
     bool prepare(const Material& material);
+    // Shader variants compiled so far (built, or tried and failed).
+    std::size_t programs_built() const;
 
     struct Impl;
 

@@ -357,6 +357,29 @@ TEST_F(GlRender, VoxelVerticesDrawTheSamePictureAsTheirFullArrays) {
     r().set_lighting({});
 }
 
+TEST_F(GlRender, PreparedMaterialsDrawVoxelMeshesWithoutCompiling) {
+    // Keywords no other test uses, so every variant is new to the renderer.
+    const auto quads = voxel_box::quads({0, 0, 0}, {2, 2, 2});
+    Mesh voxels = voxel_box::voxel_mesh(quads), full = voxel_box::full_mesh(quads);
+    for (const char* shader : {"lit", "unlit"}) {
+        Material m(shader);
+        m.enable_keyword("PF_PREPARE_TEST");
+        const std::size_t before = r().programs_built();
+        ASSERT_TRUE(r().prepare(m)) << shader;
+        EXPECT_EQ(r().programs_built(), before + 2) << shader;  // full and voxel vertices
+        frame({{&voxels, &m, at({-1, 0, 0})}, {&full, &m, at({1, 0, 0})}});
+        EXPECT_EQ(r().stats().items_drawn, 2) << shader;
+        EXPECT_EQ(r().programs_built(), before + 2) << shader;
+    }
+    // A shader without voxel vertices has one variant to build, and only once.
+    Material plain("ui");
+    plain.enable_keyword("PF_PREPARE_TEST");
+    const std::size_t before = r().programs_built();
+    ASSERT_TRUE(r().prepare(plain));
+    ASSERT_TRUE(r().prepare(plain));
+    EXPECT_EQ(r().programs_built(), before + 1);
+}
+
 TEST_F(GlRender, BrokenMeshesAndShadersAreSkippedWithAMessage) {
     pf::LogCapture cap;
     Mesh bad = make_box();
