@@ -9,15 +9,14 @@
 #include "platform/content/field_rule.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/object.h"
+#include "platform/core/object_ops.h"
 #include "platform/log/log.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+using pf::set_active;
 namespace {
-void set_active(const pf::Ref<pf::Object>& o, bool active) {
-    if (pf::Object* p = o.get()) p->set_active(active);
-}
 void set_text(const pf::Ref<pf::ui::Text>& t, const std::string& s) {
     if (pf::ui::Text* p = t.get()) p->text = s;
 }

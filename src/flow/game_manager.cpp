@@ -8,8 +8,8 @@
 #include "flow/level_camera.h"
 #include "flow/level_end_listener.h"
 #include "flow/level_enemy.h"
-#include "flow/level_hostage.h"
 #include "flow/level_exit.h"
+#include "flow/level_hostage.h"
 #include "flow/level_settings.h"
 #include "flow/runner_link.h"
 #include "flow/scene_lookup.h"
@@ -20,6 +20,7 @@
 #include "framework/state_manager.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/object.h"
+#include "platform/core/object_ops.h"
 #include "platform/core/scoped_state.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -37,6 +38,7 @@
 #include "services/ga_event_manager.h"
 
 using pf::PlayerPrefs;
+using pf::set_active;
 using Tarsel::LevelManager;
 using Tarsel::State;
 using Tarsel::StateManager;
@@ -48,10 +50,6 @@ const pf::ScopedState instance_scope(pf::StateLifetime::Scene, [] { GameManager:
 }  // namespace
 
 namespace {
-
-void set_active(const pf::Ref<pf::Object>& o, bool active) {
-    if (auto* p = o.get()) p->set_active(active);
-}
 
 template <class T>
 void set_active(const pf::Ref<T>& c, bool active) {

@@ -12,6 +12,7 @@
 #include "platform/core/euler.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
+#include "platform/core/object_ops.h"
 #include "platform/core/random.h"
 #include "platform/core/scoped_state.h"
 #include "platform/core/transform.h"
@@ -31,6 +32,8 @@
 #include "services/ga_event_manager.h"
 
 using pf::PlayerPrefs;
+using pf::set_active;
+using pf::set_layer_recursive;
 using Tarsel::PlayerPrefsX;
 using Tarsel::State;
 using Tarsel::StateManager;
@@ -40,16 +43,6 @@ namespace {
 // The manager of the loaded scene: none between scenes and engines.
 const pf::ScopedState instance_scope(pf::StateLifetime::Scene,
                                      [] { ExecutionUnlockManager::instance = nullptr; });
-
-void set_active(const pf::Ref<pf::Object>& o, bool active) {
-    if (pf::Object* p = o.get()) p->set_active(active);
-}
-
-void set_layer_recursive(pf::Object& o, int layer) {
-    o.set_layer(layer);
-    for (int i = 0; i < o.child_count(); ++i)
-        if (pf::Object* c = o.child(i)) set_layer_recursive(*c, layer);
-}
 
 // The hero's and the enemy's doubles of an execution instance. The showcase never starts the
 // hero's double: its animation events play their effects, and it kills and reports nothing.

@@ -2,17 +2,16 @@
 
 #include "framework/currency_manager.h"
 #include "platform/core/object.h"
+#include "platform/core/object_ops.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "progression/gun_shop_manager.h"
 #include "progression/skin_shop_data.h"
 
+using pf::set_active;
 using Tarsel::CurrencyManager;
 
 namespace {
-void set_active(const pf::Ref<pf::Object>& o, bool active) {
-    if (pf::Object* p = o.get()) p->set_active(active);
-}
 void show_text(const pf::Ref<pf::ui::Text>& t, bool shown, const std::string& text = {}) {
     pf::ui::Text* p = t.get();
     if (!p) return;

@@ -8,6 +8,7 @@
 #include "platform/content/type_registry.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
+#include "platform/core/object_ops.h"
 #include "platform/core/scoped_state.h"
 #include "platform/core/world.h"
 #include "platform/graphics/camera_component.h"
@@ -22,6 +23,8 @@
 #include "services/ga_event_manager.h"
 
 using pf::PlayerPrefs;
+using pf::set_active;
+using pf::set_layer_recursive;
 using Tarsel::CurrencyManager;
 using Tarsel::LevelManager;
 using Tarsel::State;
@@ -38,16 +41,6 @@ const glm::vec4 kCyan(0, 1, 1, 1);
 // Pixels of the showcase's render texture (the panel's picture is 520 x 340).
 constexpr int kShowcaseWidth = 780, kShowcaseHeight = 510;
 const glm::vec4 kYellow(1, 0.92156863f, 0.015686275f, 1);
-
-void set_active(const pf::Ref<pf::Object>& o, bool active) {
-    if (pf::Object* p = o.get()) p->set_active(active);
-}
-
-void set_layer_recursive(pf::Object& o, int layer) {
-    o.set_layer(layer);
-    for (int i = 0; i < o.child_count(); ++i)
-        if (pf::Object* c = o.child(i)) set_layer_recursive(*c, layer);
-}
 
 std::string gun_key(GunType t) {
     return "Gun_" + std::to_string(int(t));

@@ -3,6 +3,7 @@
 #include "platform/content/type_registry.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
+#include "platform/core/object_ops.h"
 #include "platform/core/scoped_state.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -15,22 +16,14 @@
 #include "progression/skin_model.h"
 #include "progression/skin_shop_manager.h"
 
+using pf::set_active;
+using pf::set_layer_recursive;
 namespace {
 
 // Numbers the portrait textures of this engine, so a button made while an old one is still
 // being destroyed never shares its texture.
 int portrait_serial = 0;
 const pf::ScopedState serial_scope(pf::StateLifetime::Engine, [] { portrait_serial = 0; });
-
-void set_active(const pf::Ref<pf::Object>& o, bool active) {
-    if (pf::Object* p = o.get()) p->set_active(active);
-}
-
-void set_layer_recursive(pf::Object& o, int layer) {
-    o.set_layer(layer);
-    for (int i = 0; i < o.child_count(); ++i)
-        if (pf::Object* c = o.child(i)) set_layer_recursive(*c, layer);
-}
 
 // Every renderer of the stage back in its authored materials (each its own copy).
 void wear_authored(pf::Object& root) {

@@ -5,6 +5,7 @@
 #include "platform/content/type_registry.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
+#include "platform/core/object_ops.h"
 #include "platform/core/scoped_state.h"
 #include "platform/core/world.h"
 #include "platform/graphics/camera_component.h"
@@ -18,6 +19,8 @@
 #include "services/ga_event_manager.h"
 
 using pf::PlayerPrefs;
+using pf::set_active;
+using pf::set_layer_recursive;
 using Tarsel::LevelManager;
 using Tarsel::State;
 using Tarsel::StateManager;
@@ -28,16 +31,6 @@ namespace {
 // The shop of the loaded scene: none between scenes and engines.
 const pf::ScopedState instance_scope(pf::StateLifetime::Scene,
                                      [] { SkinShopManager::instance = nullptr; });
-
-void set_active(const pf::Ref<pf::Object>& o, bool active) {
-    if (pf::Object* p = o.get()) p->set_active(active);
-}
-
-void set_layer_recursive(pf::Object& o, int layer) {
-    o.set_layer(layer);
-    for (int i = 0; i < o.child_count(); ++i)
-        if (pf::Object* c = o.child(i)) set_layer_recursive(*c, layer);
-}
 
 std::string owned_key(int id) {
     return "Skin_" + std::to_string(id);
