@@ -18,6 +18,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 DATA = os.path.join(ROOT, "data")
 sys.path.insert(0, os.path.join(ROOT, "tools", "sprites"))
 from make_sprites import write_png, cover  # noqa: E402
+from ui_parts import image, rect, text  # noqa: E402
 
 
 def dump(rel, obj):
@@ -149,30 +150,6 @@ def write_sprites():
 
 
 # ---- Templates ------------------------------------------------------------------------------------
-
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 100), pivot=None):
-    r = {"type": "RectTransform", "anchorMin": list(anchor_min),
-         "anchorMax": list(anchor_max or anchor_min), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-    if pivot:
-        r["pivot"] = list(pivot)
-    return r
-
-
-def image(colour="#FFFFFF", sprite=None, raycast=True):
-    i = {"type": "Image", "color": colour}
-    if sprite:
-        i["sprite"] = sprite
-    if not raycast:
-        i["raycastTarget"] = False
-    return i
-
-
-def text(t, size, bold=False):
-    c = {"type": "Text", "text": t, "fontSize": size}
-    if bold:
-        c["bold"] = True
-    return c
-
 
 def label(t, size, bold=True, name="Label"):
     return {"name": name, "components": [rect((0, 0), (1, 1), size=(0, 0)), text(t, size, bold)]}
