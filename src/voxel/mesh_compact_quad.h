@@ -14,7 +14,7 @@ struct CompactQuad {
     // Width along the plane's axis u and height along v, each in its own 9-bit field of the
     // vertex word, so that corner + the u field is the top-left corner and so on.
     std::uint32_t extent = 0;
-    std::uint32_t color = 0;  // colour slot in the snapshot (MeshGrid::Color)
+    std::uint32_t color = 0;  // the mesh colour's four bytes as they lie in memory
 };
 
 }  // namespace voxel
