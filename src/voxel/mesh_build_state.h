@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/jobs/job_handle.h"
+#include "voxel/mesh_compact_quad.h"
 #include "voxel/mesh_grid.h"
 #include "voxel/mesh_packed_quad.h"
 #include "voxel/mesh_quad_list.h"
@@ -61,7 +62,10 @@ struct MeshBuildState {
     // fills its own stretch of the mesh arrays, so the quad order is the plane order whoever ran
     // which chunk.
     std::vector<int> chunkFirst;
+    // Grids of at most kCompactMaxCells a side with a colour key per cell record 12-byte compact
+    // quads (chunkCompact, `records`), others the full PackedQuad (chunkQuads).
     std::vector<QuadList> chunkQuads;
+    std::vector<RecordList<CompactQuad>> chunkCompact;
     std::vector<std::size_t> chunkOffset;  // first quad of each chunk in the mesh
     std::vector<glm::vec3> chunkLo, chunkHi;
     // The build's one shared quad counter: every chunk adds the quads it wrote.
@@ -71,6 +75,7 @@ struct MeshBuildState {
 
     VoxelMesh mesh;                   // filled by the build (arrays of a recycled mesh reused)
     bool compact = true;              // the mesh is written in the compact layout
+    bool records = false;             // chunks record CompactQuad (compact, keyed cells)
     std::size_t uvsKept = 0;          // leading quads whose uvs a recycled mesh already holds
     bool hasMesh = false;             // the build finished with a mesh
     std::atomic<bool> failed{false};  // a list or the mesh arrays could not grow
@@ -87,6 +92,10 @@ struct MeshBuildState {
     void Release();
 
 private:
+    // Quads chunk k recorded.
+    std::size_t ChunkQuads(std::size_t k) const {
+        return records ? chunkCompact[k].size() : chunkQuads[k].size();
+    }
     void MeshChunk(int chunk, std::uint64_t* lane);
     void Fail(const char* what);
     void SizeMesh();

@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "platform/jobs/job_system.h"
 #include "platform/log/log.h"
@@ -66,7 +67,7 @@ inline void WriteQuad(const PackedQuad& q, MeshColor color, std::uint32_t b, glm
 // The four compact vertices of one quad (VoxelMesh::quadVertices' order): corner coordinates
 // are the cell numbers of the face's corners.
 template <int d>
-inline void CompactQuad(const PackedQuad& q, std::uint32_t v[4]) {
+inline void CompactWords(const PackedQuad& q, std::uint32_t v[4]) {
     constexpr int u = (d + 1) % 3, w = (d + 2) % 3;
     std::uint32_t c[3];
     c[u] = static_cast<std::uint32_t>(q.i);
@@ -206,18 +207,30 @@ void SplitPlanes(int planes, int per, std::vector<int>& bounds) {
 void MeshBuildState::Prepare(const std::vector<int>& boundaries, int laneCount) {
     chunkFirst = boundaries;
     const std::size_t chunks = boundaries.size() - 1;
-    if (chunkQuads.size() < chunks) chunkQuads.resize(chunks);
+    const glm::ivec3& size = grid.size();
+    compact =
+        size.x <= kCompactMaxCells && size.y <= kCompactMaxCells && size.z <= kCompactMaxCells;
+    // Measured: the 12-byte records pay off with a colour per voxel, where every face is its
+    // own quad; with few colours the full record keeps the merge as fast as it was.
+    records = compact && grid.KeyedCells();
+    if (records) {
+        if (chunkCompact.size() < chunks) chunkCompact.resize(chunks);
+    } else if (chunkQuads.size() < chunks) {
+        chunkQuads.resize(chunks);
+    }
     chunkOffset.resize(chunks);
     chunkLo.resize(chunks);
     chunkHi.resize(chunks);
     // No grid meshes into more quads than it shows faces: one chunk holding every plane never
     // grows its list; smaller chunks start from a share and keep what they grew to.
     const std::size_t faces = grid.ExposedFaces();
-    if (chunks == 1) chunkQuads[0].reserve(faces);
+    if (chunks == 1) {
+        if (records)
+            chunkCompact[0].reserve(faces);
+        else
+            chunkQuads[0].reserve(faces);
+    }
     lanes = std::max(laneCount, 1);
-    const glm::ivec3& size = grid.size();
-    compact =
-        size.x <= kCompactMaxCells && size.y <= kCompactMaxCells && size.z <= kCompactMaxCells;
     scratch.Ensure(static_cast<std::size_t>(lanes) * std::max<std::size_t>(grid.ScratchWords(), 1));
     quadIndex.store(0, std::memory_order_relaxed);
     failed.store(false, std::memory_order_relaxed);
@@ -232,29 +245,56 @@ void MeshBuildState::Fail(const char* what) {
 void MeshBuildState::MeshChunk(int chunk, std::uint64_t* lane) {
     // Filled through a list on this thread's stack, so appending never touches a cache line
     // that another thread's chunk shares.
-    QuadList out = std::move(chunkQuads[chunk]);
-    out.clear();
-    try {
-        for (int p = chunkFirst[chunk]; p < chunkFirst[chunk + 1]; ++p) {
-            int d = 0, s = 0;
-            grid.PlaneOf(p, d, s);
+    const auto run = [&](auto& list, auto&& eachPlane) {
+        auto out = std::move(list[chunk]);
+        out.clear();
+        try {
+            for (int p = chunkFirst[chunk]; p < chunkFirst[chunk + 1]; ++p) {
+                int d = 0, s = 0;
+                grid.PlaneOf(p, d, s);
+                eachPlane(out, d, s);
+            }
+        } catch (const std::exception& e) {
+            out.clear();
+            Fail(e.what());
+        }
+        quadIndex.fetch_add(static_cast<std::int64_t>(out.size()), std::memory_order_relaxed);
+        list[chunk] = std::move(out);
+    };
+    if (!records) {
+        run(chunkQuads, [&](QuadList& out, int d, int s) {
             grid.MeshPlane(d, s, lane,
                            [&out](int i, int j, int w, int h, std::uint32_t c, int pl, int a,
-                                  int n) { out.Add(i, j, w, h, c, pl, a, n); });
-        }
-    } catch (const std::exception& e) {
-        out.clear();
-        Fail(e.what());
+                                  int n) { out.push_back({i, j, w, h, c, pl, a, n}); });
+        });
+        return;
     }
-    quadIndex.fetch_add(static_cast<std::int64_t>(out.size()), std::memory_order_relaxed);
-    chunkQuads[chunk] = std::move(out);
+    // The quad in the vertex word's terms, with its colour: the vertices are then a few adds.
+    run(chunkCompact, [&](RecordList<CompactQuad>& out, int d, int s) {
+        const int su = 9 * ((d + 1) % 3), sv = 9 * ((d + 2) % 3), sd = 9 * d;
+        const std::uint32_t face = static_cast<std::uint32_t>(2 * d) << 27;
+        grid.MeshPlane(d, s, lane,
+                       [&](int i, int j, int w, int h, std::uint32_t c, int pl, int, int n) {
+                           const MeshColor mc = grid.MeshColorOf(c);
+                           CompactQuad q;
+                           // A face of normal +1 looks down its axis: the odd face code.
+                           q.corner = static_cast<std::uint32_t>(i) << su |
+                                      static_cast<std::uint32_t>(j) << sv |
+                                      static_cast<std::uint32_t>(pl) << sd | face |
+                                      static_cast<std::uint32_t>(n > 0) << 27;
+                           q.extent = static_cast<std::uint32_t>(w) << su |
+                                      static_cast<std::uint32_t>(h) << sv;
+                           std::memcpy(&q.color, &mc, sizeof q.color);
+                           out.push_back(q);
+                       });
+    });
 }
 
 void MeshBuildState::SizeMesh() {
     std::size_t total = 0;
     for (std::size_t k = 0; k + 1 < chunkFirst.size(); ++k) {
         chunkOffset[k] = total;
-        total += chunkQuads[k].size();
+        total += ChunkQuads(k);
     }
     if (failed.load(std::memory_order_relaxed)) return;
     try {
@@ -285,22 +325,40 @@ void MeshBuildState::FillCompact(int chunk) {
     const std::size_t first = chunkOffset[chunk];
     pf::render::VoxelVertex* out = mesh.quadVertices.data() + 4 * first;
     const auto write = [&]<bool kStream>() {
-        for (const PackedQuad& q : chunkQuads[chunk]) {
-            const MeshColor mc = grid.MeshColorOf(q.color);
-            std::uint32_t color;
-            std::memcpy(&color, &mc, sizeof color);
-            std::uint32_t p[4];
-            switch (q.axis) {
-                case 0:
-                    CompactQuad<0>(q, p);
-                    break;
-                case 1:
-                    CompactQuad<1>(q, p);
-                    break;
-                default:
-                    CompactQuad<2>(q, p);
-                    break;
+        const auto words = [&](const auto& q, std::uint32_t& color, std::uint32_t p[4]) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(q)>, CompactQuad>) {
+                color = q.color;
+                // The extent's u field: the 9 bits of the axis after the face's.
+                constexpr std::uint32_t kUField[4] = {511u << 9, 511u << 18, 511u, 0};
+                const std::uint32_t du = q.extent & kUField[q.corner >> 28 & 3];
+                const std::uint32_t dw = q.extent - du;
+                const std::uint32_t bl = q.corner, br = bl + dw + (1u << 30),
+                                    tl = bl + du + (2u << 30), tr = bl + q.extent + (3u << 30);
+                const bool negative = (q.corner >> 27 & 1) != 0;
+                p[0] = bl;
+                p[1] = negative ? br : tl;
+                p[2] = negative ? tl : br;
+                p[3] = tr;
+            } else {
+                const MeshColor mc = grid.MeshColorOf(q.color);
+                std::memcpy(&color, &mc, sizeof color);
+                switch (q.axis) {
+                    case 0:
+                        CompactWords<0>(q, p);
+                        break;
+                    case 1:
+                        CompactWords<1>(q, p);
+                        break;
+                    default:
+                        CompactWords<2>(q, p);
+                        break;
+                }
             }
+        };
+        const auto each = [&](const auto& list) {
+        for (const auto& q : list) {
+            std::uint32_t color, p[4];
+            words(q, color, p);
 #if PS_VOXEL_STREAM_STORES
             if constexpr (kStream) {
                 auto* o = reinterpret_cast<__m128i*>(out);
@@ -321,10 +379,18 @@ void MeshBuildState::FillCompact(int chunk) {
                     std::memcpy(static_cast<void*>(out + k), &vertex, sizeof vertex);
                 }
             } else {
-                for (int k = 0; k < 4; ++k) out[k] = {p[k], {mc.r, mc.g, mc.b, mc.a}};
+                for (int k = 0; k < 4; ++k) {
+                    out[k].packed = p[k];
+                    std::memcpy(&out[k].color, &color, sizeof color);
+                }
             }
             out += 4;
         }
+        };
+        if (records)
+            each(chunkCompact[chunk]);
+        else
+            each(chunkQuads[chunk]);
     };
 #if PS_VOXEL_STREAM_STORES
     if (mesh.quadVertices.size() / 4 >= kStreamQuads &&
@@ -434,7 +500,7 @@ void MeshBuildState::FinishMesh(int chunkCount) {
     bool any = false;
     const bool fromBox = BoundsFromBox();
     for (int k = 0; k < chunkCount; ++k) {
-        if (chunkQuads[k].size() == 0) continue;
+        if (ChunkQuads(k) == 0) continue;
         if (fromBox) {
             mesh.boundsMin = glm::vec3(grid.BoxMin()) - 0.5f;
             mesh.boundsMax = glm::vec3(grid.BoxMax()) - 0.5f;
@@ -496,6 +562,7 @@ void MeshBuildState::Release() {
     grid.Release();
     chunkFirst = {};
     std::vector<QuadList>().swap(chunkQuads);
+    std::vector<RecordList<CompactQuad>>().swap(chunkCompact);
     chunkOffset = {};
     chunkLo = {};
     chunkHi = {};

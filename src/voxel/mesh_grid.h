@@ -49,6 +49,8 @@ public:
     const glm::ivec3& BoxMax() const { return hi_; }
     // Visible cell faces of the grid: no grid meshes into more quads than this.
     std::size_t ExposedFaces() const { return exposed_; }
+    // Every surface cell has its own colour key and a quad's colour slot is its key.
+    bool KeyedCells() const { return keyRows_; }
     // Colour of a quad's colour slot.
     glm::vec4 Color(std::uint32_t slot) const {
         return keyRows_ ? VoxelBlocks::ColorOfKey(slot) : colors_[slot];
