@@ -25,7 +25,9 @@ std::vector<std::string> distinct_error_lines(const std::vector<ContentError>& e
 
 class LoadContext {
 public:
-    explicit LoadContext(std::string file) : file_(std::move(file)) {}
+    explicit LoadContext(std::string file) : file_(std::move(file)) {
+        nodes_.reserve(32);  // a small template's whole load without growing
+    }
     const std::string& file() const { return file_; }
 
     // The JSON path of what is being read now. Segments are kept as a tree of nodes, so

@@ -54,6 +54,7 @@ TypeRegistry& TypeRegistry::instance() {
 }
 
 TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
+    indexed_ = false;
     for (auto& t : types_)
         if (t->type == type) {
             if (t->name.empty()) t->name = std::move(name);
@@ -66,17 +67,27 @@ TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
     return *types_.back();
 }
 
+void TypeRegistry::index() const {
+    by_name_.clear();
+    by_type_.clear();
+    for (auto& t : types_) {
+        if (!t->name.empty()) by_name_.emplace(t->name, t.get());
+        by_type_.emplace(t->type, t.get());
+    }
+    indexed_ = true;
+}
+
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
     if (name.empty()) return nullptr;
-    for (auto& t : types_)
-        if (t->name == name) return t.get();
-    return nullptr;
+    if (!indexed_) index();
+    auto it = by_name_.find(name);
+    return it == by_name_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
-    for (auto& t : types_)
-        if (t->type == type) return t.get();
-    return nullptr;
+    if (!indexed_) index();
+    auto it = by_type_.find(type);
+    return it == by_type_.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -60,7 +61,12 @@ public:
     std::vector<const TypeInfo*> all() const;
 
 private:
+    void index() const;
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    // Lookups by name and by type, built again after each add (the first of a name wins).
+    mutable std::unordered_map<std::string_view, const TypeInfo*> by_name_;
+    mutable std::unordered_map<std::type_index, const TypeInfo*> by_type_;
+    mutable bool indexed_ = false;
 };
 
 // Calls an operation by name on a component (buttons, animation events). False, with a

@@ -89,11 +89,24 @@ void World::refresh_activity(Object* root) {
     }
 }
 
+const World::Kind& World::kind_of(const Component* c) const {
+    const std::type_index concrete(typeid(*c));
+    auto it = kinds_.find(concrete);
+    if (it == kinds_.end()) {
+        Kind k;
+        for (auto& [type, t] : typed_)
+            if (t.matches(c)) k.lists.push_back(&t);
+        k.behaviour = dynamic_cast<const Behaviour*>(c) != nullptr;
+        it = kinds_.emplace(concrete, std::move(k)).first;
+    }
+    return it->second;
+}
+
 void World::component_added(Component* c) {
     components_.push_back(c);
-    for (auto& [type, t] : typed_)
-        if (t.matches(c)) t.list.push_back(c);
-    auto* b = dynamic_cast<Behaviour*>(c);
+    const Kind& kind = kind_of(c);
+    for (TypeList* t : kind.lists) t->list.push_back(c);
+    auto* b = kind.behaviour ? static_cast<Behaviour*>(c) : nullptr;
     if (b) {
         const uint8_t m = b->callbacks_;
         if (m & Behaviour::kUpdate) updaters_.push_back(b);
@@ -351,9 +364,11 @@ void World::forget_all(const std::vector<Object*>& objects) {
 
 void World::forget(Component* c) {
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-    for (auto& [type, t] : typed_)
-        if (t.matches(c)) std::replace(t.list.begin(), t.list.end(), c, static_cast<Component*>(nullptr));
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    const Kind& kind = kind_of(c);
+    for (TypeList* t : kind.lists)
+        std::replace(t->list.begin(), t->list.end(), c, static_cast<Component*>(nullptr));
+    if (kind.behaviour) {
+        auto* b = static_cast<Behaviour*>(c);
         for (auto* list : {&updaters_, &late_updaters_, &fixed_updaters_, &pending_start_})
             std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
     }

@@ -93,9 +93,17 @@ private:
             for (Component* c : components_)
                 if (c && t.matches(c)) t.list.push_back(c);
             it = typed_.emplace(std::type_index(typeid(T)), std::move(t)).first;
+            kinds_.clear();  // each kind's lists are worked out again with the new one
         }
         return it->second.list;
     }
+    // What a component's concrete type is in the world's terms: the typed lists it belongs to
+    // and whether it is a behaviour. Worked out once per concrete type (dynamic casts are dear).
+    struct Kind {
+        std::vector<TypeList*> lists;
+        bool behaviour = false;
+    };
+    const Kind& kind_of(const Component* c) const;
     static bool usable(const Component* c);
     void activate_subtree(Object* o, bool became_active);
     void deliver_enable(Behaviour* b);
@@ -112,6 +120,7 @@ private:
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;  // creation order; null where removed
     mutable std::unordered_map<std::type_index, TypeList> typed_;
+    mutable std::unordered_map<std::type_index, Kind> kinds_;  // by concrete component type
     // Behaviours by the callbacks they override, in creation order; null where removed.
     std::vector<Behaviour*> updaters_, late_updaters_, fixed_updaters_, pending_start_;
     std::vector<Ref<Object>> pending_objects_;  // weak: one may go with its parent first

@@ -129,6 +129,9 @@ struct World::Impl {
     // Calls fn(collider) for the colliders an object stands for (a trigger, or a body's solids).
     template <class Fn>
     void for_each_object_collider(const btCollisionObject* obj, Fn&& fn) const;
+    // Bullet's ray test of one collider placed at `placed`, from tf to tt (len metres apart).
+    bool ray_hits(const ColliderRec& c, const btTransform& placed, const btTransform& tf,
+                  const btTransform& tt, float len, RaycastHit& h) const;
     int shape_cast(const btConvexShape& shape, const btTransform& from, glm::vec3 dir, float dist,
                    RaycastHit* hits, int capacity, uint32_t mask, QueryTriggers triggers) const;
     bool touches(const btCollisionShape& shape, const btTransform& at, const ColliderRec& c) const;

@@ -109,6 +109,31 @@ bool hit_order(const RaycastHit& x, const RaycastHit& y) {
     return x.collider < y.collider;
 }
 
+// Where a ray first meets a collider's bounds (its shape's box in the world, widened by
+// kBoundsSlack), as a distance along the unit direction; negative when it misses them within
+// len. A hit on the shape is never nearer than this: Bullet's ray test reports a point within a
+// millimetre of the shape, which lies inside those bounds.
+constexpr float kBoundsSlack = 0.05f;
+
+float entry_into_bounds(const btCollisionShape& shape, const btTransform& placed, glm::vec3 o,
+                        glm::vec3 d, float len) {
+    btVector3 mn, mx;
+    shape.getAabb(placed, mn, mx);
+    float t0 = 0, t1 = len;
+    for (int k = 0; k < 3; ++k) {
+        const float lo = mn[k] - kBoundsSlack, hi = mx[k] + kBoundsSlack;
+        if (std::abs(d[k]) < 1e-12f) {
+            if (o[k] < lo || o[k] > hi) return -1;
+            continue;
+        }
+        const float a = (lo - o[k]) / d[k], b = (hi - o[k]) / d[k];
+        t0 = std::max(t0, std::min(a, b));
+        t1 = std::min(t1, std::max(a, b));
+    }
+    // The slack covers the rounding here: a ray that grazes the bounds is kept.
+    return t0 <= t1 ? t0 : -1;
+}
+
 bool usable_ray(glm::vec3 origin, glm::vec3 dir, float max_distance) {
     return std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) &&
            std::isfinite(dir.x) && std::isfinite(dir.y) && std::isfinite(dir.z) &&
@@ -183,6 +208,24 @@ bool World::Impl::touches(const btCollisionShape& shape, const btTransform& at,
     return result.touched;
 }
 
+bool World::Impl::ray_hits(const ColliderRec& c, const btTransform& placed, const btTransform& tf,
+                           const btTransform& tt, float len, RaycastHit& h) const {
+    btCollisionWorld::ClosestRayResultCallback result(tf.getOrigin(), tt.getOrigin());
+    result.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    const btCollisionObject* owner =
+        c.desc.trigger ? c.trigger_object.get()
+                       : static_cast<const btCollisionObject*>(bodies[c.body]->rb.get());
+    btCollisionWorld::rayTestSingle(tf, tt, const_cast<btCollisionObject*>(owner), c.shape.get(),
+                                    placed, result);
+    if (!result.hasHit()) return false;
+    h.point = to_glm(result.m_hitPointWorld);
+    h.normal = to_glm(result.m_hitNormalWorld.normalized());
+    h.distance = result.m_closestHitFraction * len;
+    h.collider = c.id();
+    h.body = bodies[c.body]->id();
+    return true;
+}
+
 std::vector<RaycastHit> World::raycast_all(glm::vec3 origin, glm::vec3 direction,
                                            float max_distance, uint32_t mask,
                                            QueryTriggers triggers) const {
@@ -192,38 +235,58 @@ std::vector<RaycastHit> World::raycast_all(glm::vec3 origin, glm::vec3 direction
     glm::vec3 dir = direction / glm::length(direction);
     float len = clip_to_world(*im.broadphase, origin, dir, std::min(max_distance, kFarthest));
     if (len < 0) return hits;
-    btVector3 from = to_bt(origin);
-    btVector3 to = to_bt(origin + dir * len);
-    btTransform tf(btQuaternion::getIdentity(), from);
-    btTransform tt(btQuaternion::getIdentity(), to);
-    im.for_each_candidate_swept(
-        from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), [&](const ColliderRec& c) {
-            if (!im.sees(c, mask, triggers)) return;
-            btCollisionWorld::ClosestRayResultCallback result(from, to);
-            result.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-            const btCollisionObject* owner =
-                c.desc.trigger ? c.trigger_object.get()
-                               : static_cast<const btCollisionObject*>(im.bodies[c.body]->rb.get());
-            btCollisionWorld::rayTestSingle(tf, tt, const_cast<btCollisionObject*>(owner),
-                                            c.shape.get(), im.collider_transform(c), result);
-            if (!result.hasHit()) return;
-            RaycastHit h;
-            h.point = to_glm(result.m_hitPointWorld);
-            h.normal = to_glm(result.m_hitNormalWorld.normalized());
-            h.distance = result.m_closestHitFraction * len;
-            h.collider = c.id();
-            h.body = im.bodies[c.body]->id();
-            hits.push_back(h);
-        });
+    btTransform tf(btQuaternion::getIdentity(), to_bt(origin));
+    btTransform tt(btQuaternion::getIdentity(), to_bt(origin + dir * len));
+    auto test = [&](const ColliderRec& c) {
+        if (!im.sees(c, mask, triggers)) return;
+        const btTransform placed = im.collider_transform(c);
+        // The exact test (GJK, about a microsecond) only where the ray meets the bounds.
+        if (entry_into_bounds(*c.shape, placed, origin, dir, len) < 0) return;
+        RaycastHit h;
+        if (im.ray_hits(c, placed, tf, tt, len, h)) hits.push_back(h);
+    };
+    const btVector3 point(0, 0, 0);  // the swept box of a ray
+    im.for_each_candidate_swept(tf.getOrigin(), tt.getOrigin(), point, point, test);
     std::sort(hits.begin(), hits.end(), hit_order);
     return hits;
 }
 
 std::optional<RaycastHit> World::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                          uint32_t mask, QueryTriggers triggers) const {
-    std::vector<RaycastHit> all = raycast_all(origin, direction, max_distance, mask, triggers);
-    if (all.empty()) return std::nullopt;
-    return all.front();
+    if (!usable_ray(origin, direction, max_distance)) return std::nullopt;
+    const Impl& im = *impl_;
+    glm::vec3 dir = direction / glm::length(direction);
+    float len = clip_to_world(*im.broadphase, origin, dir, std::min(max_distance, kFarthest));
+    if (len < 0) return std::nullopt;
+    btTransform tf(btQuaternion::getIdentity(), to_bt(origin));
+    btTransform tt(btQuaternion::getIdentity(), to_bt(origin + dir * len));
+    // The colliders whose bounds the ray meets, nearest bounds first; the exact tests stop once
+    // the bounds begin beyond the nearest hit, which then is the first of raycast_all's list.
+    struct Near {
+        float entry;
+        const ColliderRec* collider;
+        btTransform placed;
+    };
+    thread_local std::vector<Near> nears;  // reused between queries
+    nears.clear();
+    auto gather = [&](const ColliderRec& c) {
+        if (!im.sees(c, mask, triggers)) return;
+        const btTransform placed = im.collider_transform(c);
+        const float entry = entry_into_bounds(*c.shape, placed, origin, dir, len);
+        if (entry >= 0) nears.push_back({entry, &c, placed});
+    };
+    const btVector3 point(0, 0, 0);
+    im.for_each_candidate_swept(tf.getOrigin(), tt.getOrigin(), point, point, gather);
+    std::sort(nears.begin(), nears.end(),
+              [](const Near& a, const Near& b) { return a.entry < b.entry; });
+    std::optional<RaycastHit> best;
+    for (const Near& n : nears) {
+        if (best && n.entry > best->distance) break;
+        RaycastHit h;
+        if (im.ray_hits(*n.collider, n.placed, tf, tt, len, h) && (!best || hit_order(h, *best)))
+            best = h;
+    }
+    return best;
 }
 
 std::vector<ColliderId> World::overlap_sphere(glm::vec3 center, float radius, uint32_t mask,

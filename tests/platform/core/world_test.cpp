@@ -130,6 +130,34 @@ TEST_F(WorldTest, LookupsByPathIndexNameAndType) {
     EXPECT_NE(canvas->get_component_in_children<Recorder>(true), nullptr);
 }
 
+struct LoudRecorder : Recorder {};
+struct Plain : Component {};
+
+// Type lookups by a base and by the concrete type, asked for before and after components of
+// each kind come and go: every list holds exactly the living components of its type.
+TEST_F(WorldTest, TypeLookupsFollowComponentsWhicheverTypeIsAskedFirst) {
+    Object* a = world().create_object("a");
+    auto* loud1 = a->add_component<LoudRecorder>();
+    a->add_component<Plain>();
+    EXPECT_EQ(world().find_objects_of_type<LoudRecorder>(), std::vector<LoudRecorder*>{loud1});
+    auto* loud2 = world().create_object("b")->add_component<LoudRecorder>();
+    // Asked for the first time after LoudRecorders were added and their kind was known.
+    EXPECT_EQ(world().find_objects_of_type<Recorder>(), (std::vector<Recorder*>{loud1, loud2}));
+    auto* plain = world().create_object("c")->add_component<Recorder>();
+    auto* loud3 = world().create_object("d")->add_component<LoudRecorder>();
+    EXPECT_EQ(world().find_objects_of_type<Recorder>(),
+              (std::vector<Recorder*>{loud1, loud2, plain, loud3}));
+    EXPECT_EQ(world().find_objects_of_type<LoudRecorder>(),
+              (std::vector<LoudRecorder*>{loud1, loud2, loud3}));
+    EXPECT_EQ(world().find_objects_of_type<Plain>().size(), 1u);
+    world().destroy_now(&loud2->object());
+    world().destroy(loud1);
+    world().end_of_frame();
+    EXPECT_EQ(world().find_objects_of_type<Recorder>(), (std::vector<Recorder*>{plain, loud3}));
+    EXPECT_EQ(world().find_objects_of_type<LoudRecorder>(), std::vector<LoudRecorder*>{loud3});
+    EXPECT_EQ(world().find_objects_of_type<Plain>().size(), 1u);
+}
+
 TEST_F(WorldTest, TransformsComposeAndEulerOrderIsZThenXThenY) {
     Object* p = world().create_object("p");
     Object* c = world().create_object("c", p);

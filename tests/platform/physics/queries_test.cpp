@@ -146,5 +146,54 @@ TEST(PhysicsQueries, RayHitsStaticMeshAndMovedBodies) {
     EXPECT_EQ(w.overlap_sphere({1, 2, 1}, 0.1f).size(), 0u);
 }
 
+// A figure of one body with overlapping, offset and turned colliders (a tilted plank whose
+// bounds start well before its surface, a sphere, a capsule, a box and a slope of triangles):
+// the nearest hit of raycast is the first of raycast_all for every ray of a fan, grazing
+// edges and passing between the parts, and surfaces touched at their very edge still count.
+TEST(PhysicsQueries, NearestRayHitIsTheFirstOfAllHitsAmongOverlappingColliders) {
+    World w;
+    BodyDesc d;
+    d.pose.position = {0, 1, 6};
+    d.kinematic = true;
+    BodyId figure = w.create_body(d);
+    auto add = [&](Shape shape, glm::vec3 center, glm::vec3 degrees) {
+        ColliderDesc c;
+        c.shape = std::move(shape);
+        c.center = center;
+        c.rotation = glm::quat(glm::radians(degrees));
+        return w.add_collider(figure, c);
+    };
+    add(BoxShape{{2.0f, 0.05f, 2.0f}}, {0, 0, 0}, {0, 45, 40});
+    add(SphereShape{0.6f}, {-0.5f, 0.3f, -0.8f}, {0, 0, 0});
+    add(CapsuleShape{0.3f, 2.0f, Axis::Y}, {0.7f, 0, -0.5f}, {0, 0, 20});
+    add(BoxShape{{0.4f, 0.4f, 0.4f}}, {0, -0.6f, 1.2f}, {10, 30, 0});
+    BodyDesc still;
+    still.mass = 0;
+    BodyId ground = w.create_body(still);
+    w.add_collider(ground, ColliderDesc{MeshShape{{{-4, 0, 2}, {4, 0, 2}, {4, 2, 12}, {-4, 2, 12}},
+                                                  {0, 1, 2, 0, 2, 3}}});
+    int hits = 0;
+    for (int i = -12; i <= 12; ++i)
+        for (int j = -12; j <= 12; ++j) {
+            const glm::vec3 dir(0.025f * float(i), 0.025f * float(j), 1.0f);
+            const auto nearest = w.raycast({0, 1, 0}, dir);
+            const auto all = w.raycast_all({0, 1, 0}, dir);
+            ASSERT_EQ(bool(nearest), !all.empty()) << i << " " << j;
+            if (!nearest) continue;
+            ++hits;
+            EXPECT_EQ(nearest->collider, all.front().collider) << i << " " << j;
+            EXPECT_EQ(nearest->distance, all.front().distance) << i << " " << j;
+            EXPECT_EQ(nearest->point, all.front().point) << i << " " << j;
+            EXPECT_EQ(nearest->normal, all.front().normal) << i << " " << j;
+        }
+    EXPECT_GT(hits, 400);
+    // A sphere met at its very edge, and just missed.
+    World edge;
+    BodyId ball = make_sphere(edge, {0, 0, 5}, 0.5f, 0.0f);
+    EXPECT_EQ(edge.raycast({0.499f, 0, 0}, {0, 0, 1}).value_or(RaycastHit{}).body, ball);
+    EXPECT_EQ(edge.raycast_all({0.499f, 0, 0}, {0, 0, 1}).size(), 1u);
+    EXPECT_FALSE(edge.raycast({0.51f, 0, 0}, {0, 0, 1}));
+}
+
 }  // namespace
 }  // namespace pf::physics
