@@ -2,6 +2,8 @@
 // --autoplay --levels 3` does, and replays the recorded pointer input twice.
 #include <gtest/gtest.h>
 
+#include "game_run.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -17,26 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct GameRun {
-    int exit_code = -1;
-    std::string output;
-};
-
-GameRun run_game(const std::string& args) {
-    const char* source = std::getenv("PS_SOURCE_DIR");
-    const std::string cmd = std::string("cd '") + (source ? source : ".") +
-                            "' && SDL_VIDEODRIVER=offscreen " + "SDL_AUDIODRIVER=dummy '" +
-                            PS_GAME_PROGRAM + "' " + args + " 2>/dev/null";
-    GameRun r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), int(buf.size()), pipe)) r.output += buf.data();
-    const int status = pclose(pipe);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 std::string hash_of(const std::string& output) {
     std::smatch m;

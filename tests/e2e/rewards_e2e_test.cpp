@@ -4,6 +4,8 @@
 // event for every level played.
 #include <gtest/gtest.h>
 
+#include "game_run.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -22,26 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct GameRun {
-    int exit_code = -1;
-    std::string output;
-};
-
-GameRun run_game(const std::string& args) {
-    const char* source = std::getenv("PS_SOURCE_DIR");
-    const std::string cmd = std::string("cd '") + (source ? source : ".") +
-                            "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                            PS_GAME_PROGRAM + "' " + args + " 2>/dev/null";
-    GameRun r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), int(buf.size()), pipe)) r.output += buf.data();
-    const int status = pclose(pipe);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 // What a run left in its save folder's progress store.
 struct Progress {
