@@ -64,13 +64,21 @@ function(ps_add_game_library name)
   set_property(GLOBAL APPEND PROPERTY PS_GAME_LIBRARIES ${name})
 endfunction()
 
+# The game links as one shared library of every registered game subsystem and engine component:
+# each test program and benchmark then carries only its own code, not a copy of the whole game
+# (that copy made every build tree several gigabytes). Made at the first call, once every game
+# folder has registered its library.
 function(ps_game_libraries out)
-  get_property(libs GLOBAL PROPERTY PS_GAME_LIBRARIES)
-  set(${out} ${libs} PARENT_SCOPE)
+  if(NOT TARGET pathstrike_game)
+    get_property(libs GLOBAL PROPERTY PS_GAME_LIBRARIES)
+    add_library(pathstrike_game SHARED)
+    target_link_libraries(pathstrike_game PUBLIC ${libs})
+  endif()
+  set(${out} pathstrike_game PARENT_SCOPE)
 endfunction()
 
 # ps_add_component_library(NAME SOURCES ... LIBS ...) builds engine components (types registered
-# by static objects) as an OBJECT library, linked whole into programs and tests through
+# by static objects) as an OBJECT library, linked whole into the game's shared library through
 # ps_game_libraries like the game subsystems.
 function(ps_add_component_library name)
   cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
