@@ -1,11 +1,12 @@
 // Second reference for the mesh builders: a bitwise greedy mesher for grids of at most 62 cells
-// per axis, with no colour. The grid arrives as one byte per cell of a 64^3 block padded by one
-// empty cell on every side; occupancy becomes 64-bit columns along x, faces are culled by shifts
-// (across x) and by neighbour columns (across y and z), each face plane is merged by bit
-// operations and every quad is 8 bytes. Owned by one
-// benchmark; its buffers are kept from build to build. Planes across x merge along y then z,
-// planes across y and z along x then z or y, so its quads are as many as a greedy mesher's but
-// not always the same rectangles as the builders'.
+// per axis. The grid arrives as one byte per cell of a 64^3 block padded by one empty cell on
+// every side; occupancy becomes 64-bit columns along x, faces are culled by shifts (across x) and
+// by neighbour columns (across y and z), each face plane is merged by bit operations and every
+// quad is 8 bytes. Given a colour per cell as well (packed RGBA, the same padded block), it merges
+// only faces of equal colour, the relation the builders use; without one it ignores colour, the
+// same relation on a grid of one colour. Owned by one benchmark; its buffers are kept from build
+// to build. Planes across x merge along y then z, planes across y and z along x then z or y, so
+// its quads are as many as a greedy mesher's but not always the same rectangles as the builders'.
 #pragma once
 
 #include <bit>
@@ -31,6 +32,23 @@ inline std::vector<std::uint8_t> PaddedBytes(const VoxelData& g) {
             for (int x = 0; x < g.Size.x; ++x)
                 if (g.Blocks[g.Index(x, y, z)].active)
                     out[(x + 1) + (y + 1) * kPad + (z + 1) * kPad * kPad] = 1;
+    return out;
+}
+
+// The colour of every cell of the padded block as packed RGBA (0 outside the grid and for empty
+// cells): equal packed values are equal colours, as the builders compare them.
+inline std::vector<std::uint32_t> PaddedColours(const VoxelData& g) {
+    std::vector<std::uint32_t> out(kCells, 0);
+    const auto channel = [](float v) { return std::uint32_t(v * 255.0f + 0.5f) & 255u; };
+    for (int z = 0; z < g.Size.z; ++z)
+        for (int y = 0; y < g.Size.y; ++y)
+            for (int x = 0; x < g.Size.x; ++x) {
+                const Voxel& v = g.Blocks[g.Index(x, y, z)];
+                if (!v.active) continue;
+                out[(x + 1) + (y + 1) * kPad + (z + 1) * kPad * kPad] =
+                    channel(v.color.r) | channel(v.color.g) << 8 | channel(v.color.b) << 16 |
+                    channel(v.color.a) << 24;
+            }
     return out;
 }
 
@@ -65,8 +83,10 @@ inline void Transpose(std::uint64_t a[64]) {
 
 class Mesher {
 public:
-    // Meshes the padded block into quads() and returns their number.
-    std::size_t Build(const std::uint8_t* cells) {
+    // Meshes the padded block into quads() and returns their number; with colours (the padded
+    // block of PaddedColours) only faces of equal colour merge.
+    std::size_t Build(const std::uint8_t* cells, const std::uint32_t* colours = nullptr) {
+        colours_ = colours;
         // Columns along x, indexed (z, y): 64 bytes become one word, 16 at a time.
         for (int r = 0; r < kPad * kPad; ++r) {
             const std::uint8_t* row = cells + static_cast<std::size_t>(r) * kPad;
@@ -100,7 +120,7 @@ public:
             }
             for (int x = 1; x < kPad - 1; ++x) {
                 xPlanes_[dir][x][0] = xPlanes_[dir][x][kPad - 1] = 0;
-                MergePlane(xPlanes_[dir][x], 1, 0 * 2 + dir, x);
+                MergePlane(xPlanes_[dir][x], 0 * 2 + dir, x, {x, kPad * kPad, kPad});
             }
         }
         // Faces across y and z: a column against its neighbour column; the plane rows are the
@@ -113,8 +133,10 @@ public:
                     yFaces_[y * kPad + z] = c & ~col_[z * kPad + y + dy];
                     zFaces_[z * kPad + y] = c & ~col_[(z + dy) * kPad + y];
                 }
-            for (int y = 1; y < kPad - 1; ++y) MergePlane(yFaces_ + y * kPad, 1, 2 + dir, y);
-            for (int z = 1; z < kPad - 1; ++z) MergePlane(zFaces_ + z * kPad, 1, 4 + dir, z);
+            for (int y = 1; y < kPad - 1; ++y)
+                MergePlane(yFaces_ + y * kPad, 2 + dir, y, {y * kPad, kPad * kPad, 1});
+            for (int z = 1; z < kPad - 1; ++z)
+                MergePlane(zFaces_ + z * kPad, 4 + dir, z, {z * kPad * kPad, kPad, 1});
         }
         return quads_.size();
     }
@@ -126,19 +148,26 @@ public:
     }
 
 private:
+    // Where the cell of a plane's row r and bit b lies in the padded block.
+    struct PlaneCells {
+        int base, row, bit;
+        int at(int r, int b) const { return base + r * row + b * bit; }
+    };
+
     // Greedy merge of the rows 1..62 of a plane (bits 1..62 in use): runs of set bits grow
     // downwards while the next row holds the whole run.
-    void MergePlane(std::uint64_t* rows, int stride, int face, int p) {
+    void MergePlane(std::uint64_t* rows, int face, int p, PlaneCells cells) {
+        if (colours_) return MergeColouredPlane(rows, face, p, cells);
         for (int r = 1; r < kPad - 1; ++r) {
-            std::uint64_t bits = rows[r * stride];
+            std::uint64_t bits = rows[r];
             while (bits) {
                 const int b = std::countr_zero(bits);
                 const int w = std::countr_one(bits >> b);
                 const std::uint64_t m = (w == 64 ? ~0ull : (1ull << w) - 1) << b;
                 bits &= ~m;
                 int h = 1;
-                while (r + h < kPad - 1 && (rows[(r + h) * stride] & m) == m) {
-                    rows[(r + h) * stride] &= ~m;
+                while (r + h < kPad - 1 && (rows[r + h] & m) == m) {
+                    rows[r + h] &= ~m;
                     ++h;
                 }
                 quads_.push_back(PackQuad(p - 1, r - 1, b - 1, w, h, face));
@@ -146,11 +175,42 @@ private:
         }
     }
 
+    // The same merge among faces of one colour: a run ends at the first bit of another colour,
+    // and grows downwards while the next row holds the whole run in that colour.
+    void MergeColouredPlane(std::uint64_t* rows, int face, int p, PlaneCells cells) {
+        for (int r = 1; r < kPad - 1; ++r) {
+            std::uint64_t bits = rows[r];
+            while (bits) {
+                const int b = std::countr_zero(bits);
+                const std::uint32_t colour = colours_[cells.at(r, b)];
+                const int most = std::countr_one(bits >> b);
+                int w = 1;
+                while (w < most && colours_[cells.at(r, b + w)] == colour) ++w;
+                const std::uint64_t m = (w == 64 ? ~0ull : (1ull << w) - 1) << b;
+                bits &= ~m;
+                int h = 1;
+                while (r + h < kPad - 1 && (rows[r + h] & m) == m &&
+                       SameColour(cells, r + h, b, w, colour)) {
+                    rows[r + h] &= ~m;
+                    ++h;
+                }
+                quads_.push_back(PackQuad(p - 1, r - 1, b - 1, w, h, face));
+            }
+        }
+    }
+
+    bool SameColour(PlaneCells cells, int r, int b, int w, std::uint32_t colour) const {
+        for (int k = 0; k < w; ++k)
+            if (colours_[cells.at(r, b + k)] != colour) return false;
+        return true;
+    }
+
     std::uint64_t col_[kPad * kPad];
     std::uint64_t xPlanes_[2][kPad][kPad];
     std::uint64_t yFaces_[kPad * kPad] = {};
     std::uint64_t zFaces_[kPad * kPad] = {};
     std::vector<std::uint64_t> quads_;
+    const std::uint32_t* colours_ = nullptr;
 };
 
 }  // namespace bitwise

@@ -196,6 +196,7 @@ struct VsBitwiseRow {
     double bitwise = 0, fast = 0, textbook = 0, goal = 0;
     double allocations = 0;
     double lateAllocations = 0;  // over the second half of the builds (builder warmed up)
+    double coloured = 0;  // the bitwise mesher merging only equal colours (a colour per voxel)
 };
 std::vector<VsBitwiseRow>& VsBitwiseRows() {
     static std::vector<VsBitwiseRow> rows;
@@ -203,15 +204,21 @@ std::vector<VsBitwiseRow>& VsBitwiseRows() {
 }
 
 // Fast against the bitwise mesher on one 62^3 model, builds interleaved (bitwise, Fast, and in
-// the first rounds the textbook mesher) so that both see the same machine state. Counters are
-// medians of the per-build times; allocations are counted over the Fast builds (per build, and
-// in all over the second half of them, once the builder has kept every buffer it needs).
+// the first rounds the textbook mesher) so that both see the same machine state. The goals are
+// against the bitwise mesher without colour; with a colour per voxel it is also timed merging
+// only faces of equal colour, as Fast must (how much of the gap the quads themselves cost).
+// Counters are medians of the per-build times; allocations are counted over the Fast builds (per
+// build, and in all over the second half of them, once the builder has kept every buffer it needs).
 void BM_VsBitwise(benchmark::State& state, Shape s, Coloring c, std::string model, double goal) {
     const VoxelData& g = Model(62, s, c);
     const std::vector<std::uint8_t> bytes = bitwise::PaddedBytes(g);
+    const std::vector<std::uint32_t> colourBlock = bitwise::PaddedColours(g);
+    const std::uint32_t* colours = c == Coloring::One ? nullptr : colourBlock.data();
     const std::size_t expected = reference::GreedyMesh(g).size();
     bitwise::Mesher bw;
     bw.Reserve(expected);
+    bitwise::Mesher coloured;
+    coloured.Reserve(expected);
     Builders keep;
     if (BuildOnce(Builder::Fast, g, keep) != expected) {
         state.SkipWithError("Fast quad count differs from the textbook mesher");
@@ -237,12 +244,35 @@ void BM_VsBitwise(benchmark::State& state, Shape s, Coloring c, std::string mode
         state.SkipWithError("bitwise quads do not cover the visible faces");
         return;
     }
+    covered = 0;
+    coloured.Build(bytes.data(), colourBlock.data());
+    bool oneColourEach = true;
+    for (std::uint64_t q : coloured.quads()) {
+        const int a = q & 63, row = q >> 6 & 63, bit = q >> 12 & 63;
+        const int w = (q >> 18 & 63) + 1, h = (q >> 24 & 63) + 1, axis = (q >> 30 & 7) / 2;
+        covered += std::size_t(w) * h;
+        const auto colourAt = [&](int i, int j) {
+            const int x = axis == 0 ? a : bit + i, y = axis == 0   ? bit + i
+                                                       : axis == 1 ? a
+                                                                   : row + j;
+            const int z = axis == 2 ? a : row + j;
+            return colourBlock[(x + 1) + (y + 1) * bitwise::kPad +
+                               (z + 1) * bitwise::kPad * bitwise::kPad];
+        };
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) oneColourEach &= colourAt(i, j) == colourAt(0, 0);
+    }
+    if (covered != faces || !oneColourEach) {
+        state.SkipWithError("coloured bitwise quads miss a face or span two colours");
+        return;
+    }
     state.counters["bitwise_quads"] = static_cast<double>(bw.quads().size());
+    state.counters["coloured_quads"] = static_cast<double>(coloured.quads().size());
     for (int k = 0; k < 5; ++k) {
         BuildOnce(Builder::Fast, g, keep);
         benchmark::DoNotOptimize(bw.Build(bytes.data()));
     }
-    std::vector<double> tb, tf, tt;
+    std::vector<double> tb, tf, tt, tc;
     tb.reserve(1024);
     tf.reserve(1024);
     long allocations = 0, late = 0;
@@ -254,6 +284,11 @@ void BM_VsBitwise(benchmark::State& state, Shape s, Coloring c, std::string mode
         auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(bw.Build(bytes.data()));
         tb.push_back(since(t0));
+        if (colours) {
+            t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(coloured.Build(bytes.data(), colours));
+            tc.push_back(since(t0));
+        }
         const long a0 = g_allocations.load(std::memory_order_relaxed);
         t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(BuildOnce(Builder::Fast, g, keep));
@@ -273,8 +308,10 @@ void BM_VsBitwise(benchmark::State& state, Shape s, Coloring c, std::string mode
                      Median(tt),
                      goal,
                      static_cast<double>(allocations) / static_cast<double>(state.iterations()),
-                     static_cast<double>(late)};
+                     static_cast<double>(late),
+                     Median(tc)};
     state.counters["bitwise_us"] = row.bitwise;
+    if (colours) state.counters["coloured_us"] = row.coloured;
     state.counters["fast_us"] = row.fast;
     state.counters["textbook_us"] = row.textbook;
     state.counters["fast_per_bitwise"] = row.fast / row.bitwise;
@@ -287,12 +324,16 @@ void BM_VsBitwise(benchmark::State& state, Shape s, Coloring c, std::string mode
 void PrintVsBitwise() {
     if (VsBitwiseRows().empty()) return;
     std::printf("\nFast against the bitwise mesher, 62^3 models (medians, interleaved builds)\n");
-    std::printf("%-22s %10s %10s %8s %6s %12s %10s %8s %6s\n", "model", "bitwise_us", "fast_us",
-                "ratio", "goal", "textbook_us", "tb/fast", "allocs", "late");
-    for (const VsBitwiseRow& r : VsBitwiseRows())
-        std::printf("%-22s %10.1f %10.1f %7.2fx %5.1fx %12.0f %9.1fx %8.2f %6.0f\n",
-                    r.model.c_str(), r.bitwise, r.fast, r.fast / r.bitwise, r.goal, r.textbook,
-                    r.textbook / r.fast, r.allocations, r.lateAllocations);
+    std::printf("%-22s %10s %10s %8s %6s %12s %10s %8s %6s %14s\n", "model", "bitwise_us",
+                "fast_us", "ratio", "goal", "textbook_us", "tb/fast", "allocs", "late",
+                "coloured_us");
+    for (const VsBitwiseRow& r : VsBitwiseRows()) {
+        std::printf("%-22s %10.1f %10.1f %7.2fx %5.1fx %12.0f %9.1fx %8.2f %6.0f", r.model.c_str(),
+                    r.bitwise, r.fast, r.fast / r.bitwise, r.goal, r.textbook, r.textbook / r.fast,
+                    r.allocations, r.lateAllocations);
+        if (r.coloured > 0) std::printf(" %14.1f", r.coloured);
+        std::printf("\n");
+    }
 }
 
 // What handing a build to a worker costs: one one-piece job whose end the caller waits for on a
