@@ -16,6 +16,7 @@
 #include "voxel/mesh_builder.h"
 #include "voxel/mesh_builder_parallel.h"
 #include "voxel/mesh_builder_safe.h"
+#include "voxel/quad_triangles.h"
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
@@ -54,13 +55,7 @@ inline void WriteQuad(const PackedQuad& q, MeshColor color, std::uint32_t b, glm
     v[1] = br;
     v[2] = tl;
     v[3] = tr;
-    const auto n = static_cast<std::uint32_t>(static_cast<std::int32_t>(q.normal));  // wraps
-    t[0] = b;
-    t[1] = b - n + 2;
-    t[2] = b + n + 2;
-    t[3] = b + 3;
-    t[4] = b + n + 1;
-    t[5] = b - n + 1;
+    voxel::WriteQuadTriangles(t, b, static_cast<std::int32_t>(q.normal));
     c[0] = c[1] = c[2] = c[3] = color;
 }
 

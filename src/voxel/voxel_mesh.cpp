@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <glm/common.hpp>
 
+#include "voxel/quad_triangles.h"
+
 namespace {
 
 void WriteQuad(const MeshQuad& q, std::uint32_t b, glm::vec3* v, std::uint32_t* t, glm::vec2* uv,
                MeshColor* c) {
-    const auto n = static_cast<std::uint32_t>(q.mask.normal);  // wraps for -1; sums stay exact
-    t[0] = b;
-    t[1] = b - n + 2;
-    t[2] = b + n + 2;
-    t[3] = b + 3;
-    t[4] = b + n + 1;
-    t[5] = b - n + 1;
+    voxel::WriteQuadTriangles(t, b, q.mask.normal);
     v[0] = q.bottomLeft;
     v[1] = q.bottomRight;
     v[2] = q.topLeft;
@@ -70,7 +66,6 @@ VoxelMesh FullArrays(const VoxelMesh& mesh) {
         // Faces of normal -1 (outward along +axis, even codes) hold top-left second.
         const bool swapped = (pf::render::voxel_face(v[0]) & 1) == 0;
         const std::uint32_t b = static_cast<std::uint32_t>(4 * q);
-        const std::uint32_t n = swapped ? ~0u : 1u;  // PackedQuad normal, wrapping for -1
         for (int k = 0; k < 4; ++k) {
             const int from = swapped && (k == 1 || k == 2) ? 3 - k : k;
             out.vertices[4 * q + k] = pf::render::voxel_position(v[from]);
@@ -78,13 +73,7 @@ VoxelMesh FullArrays(const VoxelMesh& mesh) {
             const pf::render::Color32 c = v[from].color;
             out.colors[4 * q + k] = {c.r, c.g, c.b, c.a};
         }
-        std::uint32_t* t = &out.triangles[6 * q];
-        t[0] = b;
-        t[1] = b - n + 2;
-        t[2] = b + n + 2;
-        t[3] = b + 3;
-        t[4] = b + n + 1;
-        t[5] = b - n + 1;
+        voxel::WriteQuadTriangles(&out.triangles[6 * q], b, swapped ? -1 : 1);
     }
     return out;
 }
