@@ -737,6 +737,12 @@ namespace {
 // GetVoxelObject, can take over what the worker has not reached yet.
 void SequentialChunks(const voxel::MeshGrid& g, std::vector<int>& bounds) {
     const int planes = g.PlaneCount();
+    // With a colour key per cell a chunk costs nothing of its own (no list to hand over), so
+    // they are finer: whoever finishes first then waits at most a few planes for the other.
+    if (g.KeyedCells()) {
+        voxel::SplitPlanes(planes, std::max(2, planes / 64), bounds);
+        return;
+    }
     voxel::SplitPlanes(planes, std::max(8, planes / 16), bounds);
 }
 
