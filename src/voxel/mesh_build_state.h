@@ -67,6 +67,15 @@ struct MeshBuildState {
     std::vector<QuadList> chunkQuads;
     std::vector<RecordList<CompactQuad>> chunkCompact;
     std::vector<std::size_t> chunkOffset;  // first quad of each chunk in the mesh
+    // Records grids whose faces rarely merge (a colour per voxel) skip the records: the mesh is
+    // sized to the grid's faces before the chunks start, chunk k writes its vertices straight
+    // from the merge from the faces of the planes before it (chunkOffset), and the last chunk
+    // to finish moves the chunks down over the faces that merged (chunkWritten: quads each
+    // wrote). Chosen when the last keyed build merged few faces (`mergedMuch` false), so that
+    // grids of few colours keep meshes sized to their quads.
+    bool direct = false;
+    bool mergedMuch = false;
+    std::vector<std::size_t> chunkWritten;
     std::vector<glm::vec3> chunkLo, chunkHi;
     // The build's one shared quad counter: every chunk adds the quads it wrote.
     std::atomic<std::int64_t> quadIndex{0};
@@ -88,15 +97,21 @@ struct MeshBuildState {
     // `waitForAssembly` (the owner's thread) it stays until the build is done; a worker waits
     // up to about 50 us for the arrays to be sized and leaves as soon as nothing can be claimed.
     void Participate(MeshBuildControl& control, bool waitForAssembly);
+    // For a direct build: the chunk offsets from the faces of their planes and the mesh sized
+    // to every face (after a recycled mesh has been handed in).
+    void SizeDirect();
     // Drops the snapshot and every buffer.
     void Release();
 
 private:
     // Quads chunk k recorded.
     std::size_t ChunkQuads(std::size_t k) const {
-        return records ? chunkCompact[k].size() : chunkQuads[k].size();
+        return direct ? chunkWritten[k] : records ? chunkCompact[k].size() : chunkQuads[k].size();
     }
     void MeshChunk(int chunk, std::uint64_t* lane);
+    void MeshChunkDirect(int chunk, std::uint64_t* lane);
+    // A direct build's end: chunks moved down over the merged faces, the mesh cut to its quads.
+    void FinishDirect(int chunkCount);
     void Fail(const char* what);
     void SizeMesh();
     void FillChunk(int chunk);

@@ -16,12 +16,8 @@
 #include "voxel/mesh_builder.h"
 #include "voxel/mesh_builder_parallel.h"
 #include "voxel/mesh_builder_safe.h"
+#include "voxel/mesh_stream_stores.h"
 #include "voxel/quad_triangles.h"
-
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#define PS_VOXEL_STREAM_STORES 1
-#endif
 
 namespace voxel {
 
@@ -82,11 +78,6 @@ inline void CompactWords(const PackedQuad& q, std::uint32_t v[4]) {
 }
 
 #if PS_VOXEL_STREAM_STORES
-// Meshes of at least this many quads are written with streaming stores: arrays this large do not
-// stay in cache until they are read, and the stores then neither read the lines first nor push
-// the snapshot out of cache.
-constexpr std::size_t kStreamQuads = 16384;
-
 // WriteQuad with streaming stores, the same values: v and c 16-byte aligned, t 8-byte aligned.
 template <int d>
 inline void StreamQuad(const PackedQuad& q, std::uint32_t color, std::uint32_t b, glm::vec3* v,
@@ -208,7 +199,10 @@ void MeshBuildState::Prepare(const std::vector<int>& boundaries, int laneCount) 
     // Measured: the 12-byte records pay off with a colour per voxel, where every face is its
     // own quad; with few colours the full record keeps the merge as fast as it was.
     records = compact && grid.KeyedCells();
-    if (records) {
+    direct = records && !mergedMuch;
+    if (direct) {
+        chunkWritten.assign(chunks, 0);
+    } else if (records) {
         if (chunkCompact.size() < chunks) chunkCompact.resize(chunks);
     } else if (chunkQuads.size() < chunks) {
         chunkQuads.resize(chunks);
@@ -219,7 +213,7 @@ void MeshBuildState::Prepare(const std::vector<int>& boundaries, int laneCount) 
     // No grid meshes into more quads than it shows faces: one chunk holding every plane never
     // grows its list; smaller chunks start from a share and keep what they grew to.
     const std::size_t faces = grid.ExposedFaces();
-    if (chunks == 1) {
+    if (chunks == 1 && !direct) {
         if (records)
             chunkCompact[0].reserve(faces);
         else
@@ -292,6 +286,7 @@ void MeshBuildState::SizeMesh() {
         total += ChunkQuads(k);
     }
     if (failed.load(std::memory_order_relaxed)) return;
+    if (records) mergedMuch = 4 * total < 3 * grid.ExposedFaces();
     try {
         if (compact) {
             // One array of 32 bytes a quad; the full arrays of an earlier large grid go.
@@ -518,14 +513,32 @@ void MeshBuildState::Participate(MeshBuildControl& control, bool waitForAssembly
         const int chunk = control.nextChunk.fetch_add(1, std::memory_order_relaxed);
         if (chunk >= chunks) break;
         if (lane < 0) lane = control.nextLane.fetch_add(1, std::memory_order_relaxed);
-        MeshChunk(chunk, scratch.data() + static_cast<std::size_t>(lane) *
-                                              std::max<std::size_t>(grid.ScratchWords(), 1));
+        std::uint64_t* scratchLane =
+            scratch.data() +
+            static_cast<std::size_t>(lane) * std::max<std::size_t>(grid.ScratchWords(), 1);
+        if (direct) {
+            MeshChunkDirect(chunk, scratchLane);
+            if (control.chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) {
+                FinishDirect(chunks);
+                control.done.store(1, std::memory_order_release);
+                control.done.notify_all();
+                return;
+            }
+            continue;
+        }
+        MeshChunk(chunk, scratchLane);
         if (control.chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) {
             SizeMesh();
             control.assemblyReady.store(1, std::memory_order_release);
             control.assemblyReady.notify_all();
             break;
         }
+    }
+    if (direct) {
+        // Nothing is left but the chunks others are meshing; the last of them ends the build.
+        if (waitForAssembly && !SpinUntilSet(control.done, kAssemblySpin))
+            control.done.wait(0, std::memory_order_acquire);
+        return;
     }
     if (!control.assemblyReady.load(std::memory_order_acquire)) {
         if (!waitForAssembly) {
@@ -558,6 +571,7 @@ void MeshBuildState::Release() {
     chunkFirst = {};
     std::vector<QuadList>().swap(chunkQuads);
     std::vector<RecordList<CompactQuad>>().swap(chunkCompact);
+    chunkWritten = {};
     chunkOffset = {};
     chunkLo = {};
     chunkHi = {};
@@ -640,6 +654,7 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
         st.uvsKept = st.mesh.uvs.size() / 4;
     }
     spare_ = VoxelMesh();
+    if (st.direct) st.SizeDirect();
     if (here) {
         // Never shared with a job, so always free.
         if (!hereControl_) hereControl_ = std::make_unique<MeshBuildControl>();
@@ -722,6 +737,12 @@ namespace {
 // GetVoxelObject, can take over what the worker has not reached yet.
 void SequentialChunks(const voxel::MeshGrid& g, std::vector<int>& bounds) {
     const int planes = g.PlaneCount();
+    // With a colour key per cell a chunk costs nothing of its own (no list to hand over), so
+    // they are finer: whoever finishes first then waits at most a few planes for the other.
+    if (g.KeyedCells()) {
+        voxel::SplitPlanes(planes, std::max(2, planes / 64), bounds);
+        return;
+    }
     voxel::SplitPlanes(planes, std::max(8, planes / 16), bounds);
 }
 

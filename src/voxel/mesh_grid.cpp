@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace voxel {
@@ -269,6 +270,32 @@ void MeshGrid::TakeSlab(const VoxelBlocks& blocks, Slab& slab) {
     const int last = slab.z1 - 1;
     if (surface)
         SurfaceLayer(blocks, last, last > slab.z0 ? layerRows(last - 1) : before, after, slab);
+}
+
+std::size_t MeshGrid::PlaneFaces(int d, int s) const {
+    if (exposed_ == 0) return 0;
+    const bool curIn = s >= lo_[d] && s < hi_[d];
+    const bool nxtIn = s + 1 >= lo_[d] && s + 1 < hi_[d];
+    if (!curIn && !nxtIn) return 0;
+    const int v = (d + 2) % 3;
+    const std::size_t Wu = static_cast<std::size_t>(words_[d]);
+    const std::size_t rowWords = static_cast<std::size_t>(size_[v]) * Wu;
+    const std::uint64_t* L = layout_[d].data();
+    const std::uint64_t* cur = curIn ? L + static_cast<std::size_t>(s) * rowWords : nullptr;
+    const std::uint64_t* nxt = nxtIn ? L + static_cast<std::size_t>(s + 1) * rowWords : nullptr;
+    const std::size_t from = static_cast<std::size_t>(lo_[v]) * Wu;
+    const std::size_t to = static_cast<std::size_t>(hi_[v]) * Wu;
+    // A face wherever exactly one of the two cells across the plane is occupied.
+    std::size_t faces = 0;
+    if (cur && nxt) {
+        for (std::size_t k = from; k < to; ++k)
+            faces += static_cast<std::size_t>(std::popcount(cur[k] ^ nxt[k]));
+    } else {
+        const std::uint64_t* one = cur ? cur : nxt;
+        for (std::size_t k = from; k < to; ++k)
+            faces += static_cast<std::size_t>(std::popcount(one[k]));
+    }
+    return faces;
 }
 
 bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {

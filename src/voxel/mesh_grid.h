@@ -49,6 +49,9 @@ public:
     const glm::ivec3& BoxMax() const { return hi_; }
     // Visible cell faces of the grid: no grid meshes into more quads than this.
     std::size_t ExposedFaces() const { return exposed_; }
+    // Visible cell faces on the plane between slice s and s + 1 along `axis` (s from -1): no
+    // plane meshes into more quads than this.
+    std::size_t PlaneFaces(int axis, int s) const;
     // Every surface cell has its own colour key and a quad's colour slot is its key.
     bool KeyedCells() const { return keyRows_; }
     // Colour of a quad's colour slot.

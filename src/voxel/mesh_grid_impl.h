@@ -299,6 +299,19 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
         for (int j = rowFrom; j < rowTo; ++j) {
             std::uint64_t row = mask[j];
             const std::uint64_t ext = row & (right[j] << 1);  // free cells matching their left
+            if ((ext | (up[j] & row)) == 0) {
+                // No face left in the row matches its right or upper neighbour (the usual case
+                // with a colour per voxel): every one is a quad of its own.
+                const unsigned char* keyRow = rowAt(j);
+                for (; row; row &= row - 1) {
+                    const int i = std::countr_zero(row);
+                    std::uint32_t key;
+                    std::memcpy(&key, keyRow + 4 * i, 4);
+                    emit(i, j, 1, 1, key, s + 1, d, normal);
+                }
+                mask[j] = 0;
+                continue;
+            }
             while (row) {
                 const int i = std::countr_zero(row);
                 const int width = 1 + std::countr_one(((ext & row) >> i) >> 1);

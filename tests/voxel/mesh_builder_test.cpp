@@ -406,6 +406,42 @@ TEST(MeshBuilders, ReusedBuilderGivesFreshResultsEveryBuild) {
     EXPECT_TRUE(Keys(*again) == Keys(reference::GreedyMesh(grids[1])));
 }
 
+TEST(MeshBuilders, KeyedGridsGiveTheSameArraysWrittenDirectlyOrThroughRecords) {
+    // A builder writes the vertices of a grid of colour keys straight from the merge unless its
+    // last such build merged many faces, then through quad records: a few-colour grid is built
+    // both ways in turn (the first build moving its chunks down over the merged faces), a
+    // colour per voxel switches back, and every build gives a fresh builder's very arrays.
+    const VoxelData grids[] = {
+        fixtures::Make({40, 30, 20}, Shape::Terrain, Coloring::Few, 4),
+        fixtures::Make({40, 30, 20}, Shape::Terrain, Coloring::Few, 4),
+        fixtures::Make({33, 33, 33}, Shape::Sphere, Coloring::PerVoxel, 6),
+        fixtures::Make({33, 33, 33}, Shape::Sphere, Coloring::PerVoxel, 6),
+        fixtures::Make({25, 20, 30}, Shape::Random, Coloring::Few, 7, 0.6),
+        fixtures::Make({25, 20, 30}, Shape::Random, Coloring::Few, 7, 0.6),
+    };
+    for (bool parallel : {false, true}) {
+        MeshBuilderParallel fast;
+        MeshBuilderSafe safe;
+        for (const VoxelData& g : grids) {
+            const glm::ivec4 len = voxel::MeshArrayLength(g.CellCount());
+            const auto fresh = Build(parallel ? Kind::FastParallel : Kind::Fast, g, len);
+            ASSERT_TRUE(fresh);
+            EXPECT_TRUE(Keys(*fresh) == Keys(reference::GreedyMesh(g)));
+            fast.StartMeshDrawing(g, len, pf::jobs::Allocator::Persistent, parallel);
+            safe.StartMeshDrawing(g);
+            for (voxel::MeshBuilderBase* b :
+                 std::initializer_list<voxel::MeshBuilderBase*>{&fast, &safe}) {
+                auto m = b->GetVoxelObject(true);
+                ASSERT_TRUE(m);
+                EXPECT_TRUE(SameArrays(*fresh, *m)) << g.Size.x << " parallel " << parallel;
+                EXPECT_EQ(m->boundsMin, fresh->boundsMin);
+                EXPECT_EQ(m->boundsMax, fresh->boundsMax);
+                b->Recycle(std::move(*m));
+            }
+        }
+    }
+}
+
 TEST(MeshBuilders, BuildsAheadOfTheirQueuedJobsStayWholeAndTheJobsRunHarmlesslyLater) {
     // Every worker held up: each build is finished by its owner while its worker job waits in
     // the queue. The builder reuses only control blocks no job holds, so after two such builds
