@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,12 +46,39 @@ struct MeshBuildControl {
     std::atomic<int> assemblyDone{0};
     std::atomic<int> done{0};
 
+    // A build whose worker was woken before the snapshot (its wake-up then overlaps the copy):
+    // the worker takes pieces of the snapshot's shared loops (its slabs, then bands of its
+    // transposes), each opened once by the owner, then waits for `planned` (chunks counted,
+    // mesh sized) before meshing. `planned` is 1 for a build launched after its snapshot.
+    struct SharedLoop {
+        std::atomic<int> open{0};
+        int count = 0;                                   // set before `open`
+        const std::function<void(int)>* body = nullptr;  // valid while a piece is unclaimed
+        std::atomic<int> next{0};
+        std::atomic<int> done{0};
+        std::atomic<bool> failed{false};
+    };
+    static constexpr int kSnapshotLoops = 2;
+    SharedLoop loops[kSnapshotLoops];
+    int loopsOpened = 0;  // owner only
+    std::atomic<int> planned{1};
+
     // Back to the state of a fresh block for a build of `chunks` chunks.
     void Reset(int chunks) {
         chunkCount = chunks;
         for (std::atomic<int>* a : {&nextChunk, &nextLane, &chunksDone, &assemblyReady,
                                     &nextAssembly, &assemblyDone, &done})
             a->store(0, std::memory_order_relaxed);
+        for (SharedLoop& l : loops) {
+            l.open.store(0, std::memory_order_relaxed);
+            l.next.store(0, std::memory_order_relaxed);
+            l.done.store(0, std::memory_order_relaxed);
+            l.failed.store(false, std::memory_order_relaxed);
+            l.count = 0;
+            l.body = nullptr;
+        }
+        loopsOpened = 0;
+        planned.store(1, std::memory_order_relaxed);
     }
 };
 
@@ -156,8 +184,13 @@ protected:
     // Takes the snapshot (a large grid's slabs shared with free workers when `parallel`);
     // false after logging why the grid cannot be meshed.
     bool Begin(const VoxelData& grid, bool parallel = false);
-    // Runs the build: inline for small grids, otherwise on `jobs` worker jobs, the caller
-    // joining in GetVoxelObject. `boundaries` as in MeshBuildState::Prepare.
+    // Begin for a large grid with a colour per cell, whose build takes long enough to share:
+    // one worker is woken first, so that its wake-up (tens of microseconds on some machines)
+    // overlaps the snapshot, which it helps to take; Launch then hands it the planes.
+    bool BeginWithWorker(const VoxelData& grid);
+    // Runs the build: inline for small grids, otherwise on `jobs` worker jobs (the one woken by
+    // BeginWithWorker, if any), the caller joining in GetVoxelObject. `boundaries` as in
+    // MeshBuildState::Prepare.
     void Launch(const std::vector<int>& boundaries, int jobs);
     // Meshes what is left on the calling thread and waits until the build has finished.
     void Wait();
@@ -176,6 +209,13 @@ protected:
         }
     };
     std::vector<JobSlot> slots_;
+    // A free slot (its control block reset), or nullptr when both kept ones are still held.
+    JobSlot* FreeSlot();
+    JobSlot* early_ = nullptr;  // the slot of a worker woken by BeginWithWorker, until Launch
+    // Begin's snapshot with the slabs run through `forEach` (none: on the calling thread).
+    bool TakeSnapshot(const VoxelData& grid, const MeshGrid::ForEach& forEach);
+    // Lets the worker woken by BeginWithWorker go with nothing to mesh.
+    void ReleaseEarlyWorker();
     std::unique_ptr<MeshBuildControl> hereControl_;  // builds run on the calling thread
     std::vector<int> bounds_;                        // plane chunks of the build
     VoxelMesh spare_;                                // a recycled mesh waiting for the next build

@@ -173,6 +173,66 @@ void RunShared(int count, const std::function<void(int)>& body) {
     if (loop->failed.load(std::memory_order_relaxed)) throw std::bad_alloc();
 }
 
+// Runs pieces of a shared loop of the snapshot until none is left to claim.
+void DrainLoop(MeshBuildControl::SharedLoop& l) {
+    for (;;) {
+        const int k = l.next.fetch_add(1, std::memory_order_relaxed);
+        if (k >= l.count) return;
+        try {
+            (*l.body)(k);
+        } catch (...) {
+            l.failed.store(true, std::memory_order_relaxed);
+        }
+        l.done.fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
+// The snapshot's ForEach for a build with a worker woken before it (BeginWithWorker): the
+// calling thread and that worker claim the pieces.
+void RunWithEarlyWorker(MeshBuildControl& c, int count, const std::function<void(int)>& body) {
+    if (c.loopsOpened == MeshBuildControl::kSnapshotLoops) {  // not expected: run alone
+        for (int k = 0; k < count; ++k) body(k);
+        return;
+    }
+    MeshBuildControl::SharedLoop& l = c.loops[c.loopsOpened++];
+    l.count = count;
+    l.body = &body;
+    l.open.store(1, std::memory_order_release);
+    DrainLoop(l);
+    // What is left is the piece the worker is taking: a few microseconds.
+    while (l.done.load(std::memory_order_acquire) < count) {
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+    }
+    if (l.failed.load(std::memory_order_relaxed)) throw std::bad_alloc();
+}
+
+// The job of a worker woken before the snapshot: pieces of the snapshot while there are any,
+// then the planes once the build is planned.
+void EarlyWorker(MeshBuildState& st, MeshBuildControl& c) {
+    int loop = 0;
+    auto until = std::chrono::steady_clock::now() + kAssemblySpin;
+    for (int k = 0; !c.planned.load(std::memory_order_acquire); ++k) {
+        if (loop < MeshBuildControl::kSnapshotLoops &&
+            c.loops[loop].open.load(std::memory_order_acquire)) {
+            DrainLoop(c.loops[loop++]);
+            until = std::chrono::steady_clock::now() + kAssemblySpin;
+            continue;
+        }
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+        // An owner held up (descheduled, or a snapshot far larger than usual) is waited for
+        // asleep; the pieces it has not opened yet are then its own.
+        if ((k & 63) == 63 && std::chrono::steady_clock::now() >= until) {
+            c.planned.wait(0, std::memory_order_acquire);
+            break;
+        }
+    }
+    if (c.chunkCount > 0) st.Participate(c, false);
+}
+
 }  // namespace
 
 glm::ivec4 MeshArrayLength(int cells) {
@@ -587,10 +647,18 @@ bool MeshBuilderBase::IsCompleted() const {
 
 bool MeshBuilderBase::Begin(const VoxelData& grid, bool parallel) {
     Dispose();
+    // Parallel builds share the copy of a large grid with whichever workers are free.
+    return parallel ? TakeSnapshot(grid, RunShared) : TakeSnapshot(grid, {});
+}
+
+bool MeshBuilderBase::TakeSnapshot(const VoxelData& grid, const MeshGrid::ForEach& forEach) {
     try {
         if (!state_) state_ = std::make_shared<MeshBuildState>();
-        // Parallel builds share the copy of a large grid with whichever workers are free.
-        state_->valid = parallel ? state_->grid.Take(grid, RunShared) : state_->grid.Take(grid);
+        // The worker woken before the snapshot helps with slabs of any grid large enough to
+        // have been given one.
+        state_->valid = !forEach ? state_->grid.Take(grid)
+                        : early_ ? state_->grid.Take(grid, forEach, 0)
+                                 : state_->grid.Take(grid, forEach);
     } catch (const std::bad_alloc&) {
         if (state_) {
             state_->Release();
@@ -610,6 +678,62 @@ bool MeshBuilderBase::Begin(const VoxelData& grid, bool parallel) {
     return state_->valid;
 }
 
+MeshBuilderBase::JobSlot* MeshBuilderBase::FreeSlot() {
+    // The control block and job state of an earlier build are reused once no job of that
+    // build holds them. A build that the owner finished alone may leave its worker job queued
+    // for a while on a busy machine, so two are kept; when both are still held the workers are
+    // behind and a hand-off would not help anyway.
+    constexpr std::size_t kSlots = 2;
+    for (JobSlot& k : slots_)
+        if (k.Free()) return &k;
+    if (slots_.size() >= kSlots) return nullptr;
+    slots_.reserve(kSlots);
+    slots_.emplace_back();
+    slots_.back().control = std::make_shared<MeshBuildControl>();
+    return &slots_.back();
+}
+
+bool MeshBuilderBase::BeginWithWorker(const VoxelData& grid) {
+    Dispose();
+    JobSlot* slot = nullptr;
+    try {
+        if (!state_) state_ = std::make_shared<MeshBuildState>();
+        slot = FreeSlot();
+    } catch (const std::bad_alloc&) {
+        slot = nullptr;
+    }
+    if (!slot) return Begin(grid);
+    std::shared_ptr<MeshBuildControl> control = slot->control;
+    control->Reset(0);
+    control->planned.store(0, std::memory_order_relaxed);
+    control->state = state_;
+    control_ = control;
+    early_ = slot;
+    handle = pf::jobs::schedule_parallel_for_reusing(
+        slot->job, 1, 1, [st = state_.get(), ctl = control.get()](int) { EarlyWorker(*st, *ctl); },
+        control);
+    MeshBuildControl& c = *control;
+    const bool ok = TakeSnapshot(grid, [&c](int count, const std::function<void(int)>& body) {
+        RunWithEarlyWorker(c, count, body);
+    });
+    if (!ok) ReleaseEarlyWorker();
+    return ok;
+}
+
+void MeshBuilderBase::ReleaseEarlyWorker() {
+    if (!early_) return;
+    // Nothing for the worker to mesh: it leaves as soon as it sees the build planned, and the
+    // build reads as finished.
+    MeshBuildControl& c = *control_;
+    c.chunkCount = 0;
+    c.done.store(1, std::memory_order_relaxed);
+    c.planned.store(1, std::memory_order_release);
+    c.planned.notify_all();
+    early_ = nullptr;
+    control_.reset();
+    handle = {};
+}
+
 void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
     MeshBuildState& st = *state_;
     const int chunks = static_cast<int>(boundaries.size()) - 1;
@@ -617,31 +741,21 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
     jobs = std::clamp(jobs, 1, std::max(chunks, 1));
     // Each worker woken must get enough of the build to repay its wake-up.
     jobs = std::min<std::size_t>(jobs, 1 + st.grid.ExposedFaces() / kFacesPerWorker);
-    // The control block and job state of an earlier build are reused once no job of that
-    // build holds them. A build that the owner finished alone may leave its worker job queued
-    // for a while on a busy machine, so two are kept; when both are still held the workers are
-    // behind and a hand-off would not help anyway.
-    constexpr std::size_t kSlots = 2;
     JobSlot* slot = nullptr;
-    if (!here) {
-        for (JobSlot& k : slots_)
-            if (k.Free()) {
-                slot = &k;
-                break;
-            }
-        if (!slot && slots_.size() < kSlots) {
-            slots_.reserve(kSlots);
-            slots_.emplace_back();
-            slot = &slots_.back();
-            slot->control = std::make_shared<MeshBuildControl>();
-        }
+    if (early_) {
+        // The worker is already up; a build too small to share is done here without it.
+        if (here) ReleaseEarlyWorker();
+        slot = early_;
+    } else if (!here) {
+        slot = FreeSlot();
         // Every kept block is still held by jobs that have not run: the pool is far behind, so
         // the build runs here instead of queueing behind them (and allocates nothing).
         if (!slot) here = true;
     }
     try {
-        st.Prepare(boundaries, here ? 1 : jobs + 1);
+        st.Prepare(boundaries, here ? 1 : early_ ? 2 : jobs + 1);
     } catch (const std::bad_alloc&) {
+        ReleaseEarlyWorker();
         st.Release();
         st.valid = false;
         pf::log_error("ERROR BUILDING MESH! \nOut of memory while preparing the build");
@@ -661,6 +775,14 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
         hereControl_->Reset(chunks);
         st.Participate(*hereControl_, true);
         return;  // no control kept: the build reads as complete
+    }
+    if (early_) {
+        // Hand the planes to the worker woken before the snapshot.
+        early_ = nullptr;
+        control_->chunkCount = chunks;
+        control_->planned.store(1, std::memory_order_release);
+        control_->planned.notify_all();
+        return;
     }
     std::shared_ptr<MeshBuildControl> control = slot->control;
     control->Reset(chunks);
@@ -733,6 +855,17 @@ void MeshBuilderBase::ReleaseBuffers() {
 
 namespace {
 
+// Grids with a colour per cell of at least this many cells take long enough to mesh (well over
+// the 60-80 us a sleeping worker can take to wake on a virtual machine) that the worker is woken
+// before the snapshot, which it then helps to take.
+constexpr int kEarlyWorkerCells = 32 * 32 * 32;
+
+bool WithEarlyWorker(const VoxelData& grid) {
+    std::uint32_t key = 0;
+    return grid.IsValid() && grid.CellCount() >= kEarlyWorkerCells &&
+           !grid.Blocks.HasExactColors() && !grid.Blocks.OneColor(&key);
+}
+
 // Chunks of planes for a build on one worker: small enough that the caller, arriving in
 // GetVoxelObject, can take over what the worker has not reached yet.
 void SequentialChunks(const voxel::MeshGrid& g, std::vector<int>& bounds) {
@@ -758,12 +891,13 @@ void MeshBuilder::StartMeshDrawing(const VoxelData& grid, const glm::ivec4& /*ar
 
 void MeshBuilderParallel::StartMeshDrawing(const VoxelData& grid, const glm::ivec4& /*arrayLength*/,
                                            pf::jobs::Allocator, bool parallel) {
-    if (!Begin(grid, parallel)) return;
     if (!parallel) {
+        if (!(WithEarlyWorker(grid) ? BeginWithWorker(grid) : Begin(grid))) return;
         SequentialChunks(state_->grid, bounds_);
         Launch(bounds_, 1);  // every plane in turn on one worker
         return;
     }
+    if (!Begin(grid, parallel)) return;
     // Chunks of a few planes, several per worker so that uneven planes even out.
     const int planes = state_->grid.PlaneCount();
     const int workers = std::max(1, pf::jobs::worker_count());

@@ -298,7 +298,7 @@ std::size_t MeshGrid::PlaneFaces(int d, int s) const {
     return faces;
 }
 
-bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
+bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach, int slabCells) {
     if (!grid.IsValid()) return false;
     size_ = grid.Size;
     const int X = size_.x, Y = size_.y, Z = size_.z;
@@ -348,7 +348,7 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
     // Slabs of at least 8 layers, a few per thread, when the grid is large enough to share.
     const VoxelBlocks& blocks = grid.Blocks;
     int slabCount = 1;
-    if (forEach && grid.CellCount() >= kSlabCells) slabCount = std::clamp(Z / 8, 1, 16);
+    if (forEach && grid.CellCount() >= slabCells) slabCount = std::clamp(Z / 8, 1, 16);
     if (slabs_.size() < static_cast<std::size_t>(slabCount)) slabs_.resize(slabCount);
     for (int k = 0; k < slabCount; ++k) {
         slabs_[k].z0 = static_cast<int>(static_cast<long long>(Z) * k / slabCount);
@@ -365,12 +365,25 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach) {
         forEach(slabCount, [&](int k) { TakeSlab(blocks, slabs_[k]); });
     }
 
-    // Per y the (z rows, x bits) matrix gives rows x with bits z for the planes across y.
+    // Per y the (z rows, x bits) matrix gives rows x with bits z for the planes across y, in
+    // bands of y shared like the slabs.
     const std::uint64_t* L2 = layout_[2].data();
     std::uint64_t* L1 = layout_[1].data();
-    for (int y = 0; y < Y; ++y)
-        TransposeRows(L2 + static_cast<std::size_t>(y) * Wx, static_cast<std::size_t>(Y) * Wx, Z, X,
-                      L1 + static_cast<std::size_t>(y) * X * words_[1], words_[1]);
+    const auto band = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            TransposeRows(L2 + static_cast<std::size_t>(y) * Wx, static_cast<std::size_t>(Y) * Wx,
+                          Z, X, L1 + static_cast<std::size_t>(y) * X * words_[1], words_[1]);
+    };
+    if (slabCount == 1) {
+        band(0, Y);
+    } else {
+        const int bands = std::clamp(Y / 8, 1, 16);
+        // Two words of captures: stored in the std::function itself, no allocation.
+        forEach(bands, [&band, Y, bands](int k) {
+            band(static_cast<int>(static_cast<long long>(Y) * k / bands),
+                 static_cast<int>(static_cast<long long>(Y) * (k + 1) / bands));
+        });
+    }
 
     // Slab results in z order: colour slots numbered across slabs, one box.
     std::vector<std::uint64_t>& xu = x_union_;

@@ -28,11 +28,12 @@ public:
     // Runs body(k) for every k in [0, count) exactly once, possibly on several threads, and
     // returns when all are done.
     using ForEach = std::function<void(int count, const std::function<void(int)>& body)>;
-    // Takes the snapshot, slabs of layers through `forEach` when given (large grids). False (and
-    // nothing meshed later) when the grid is not valid; std::bad_alloc when memory runs out.
-    bool Take(const VoxelData& grid, const ForEach& forEach = {});
-    // Grids of at least this many cells are worth splitting into slabs; smaller ones copy in
-    // about what waking and waiting for helpers can cost.
+    // Takes the snapshot, slabs of layers through `forEach` when given and the grid has at least
+    // `slabCells` cells. False (and nothing meshed later) when the grid is not valid;
+    // std::bad_alloc when memory runs out.
+    bool Take(const VoxelData& grid, const ForEach& forEach = {}, int slabCells = kSlabCells);
+    // Grids of at least this many cells are worth splitting into slabs for helpers yet to be
+    // woken; smaller ones copy in about what waking and waiting for them can cost.
     static constexpr int kSlabCells = 256 * 1024;
     // Frees every buffer (the snapshot then reads as an empty grid).
     void Release();

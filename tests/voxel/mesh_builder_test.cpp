@@ -372,6 +372,9 @@ TEST(MeshBuilders, ReusedBuilderGivesFreshResultsEveryBuild) {
         *MakeEmptyGrid({10, 10, 10}),
         fixtures::Make({100, 7, 90}, Shape::Terrain, Coloring::Few),
         fixtures::Make({60, 50, 40}, Shape::Checker, Coloring::One),
+        // Large and coloured per cell, but with so few faces that it is meshed on the calling
+        // thread after all (the worker woken for it goes without work).
+        fixtures::Make({40, 40, 40}, Shape::Random, Coloring::PerVoxel, 3, 0.0005),
     };
     MeshBuilderSafe safe;
     MeshBuilder normal;
