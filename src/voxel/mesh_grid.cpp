@@ -112,7 +112,7 @@ void MeshGrid::Release() {
     for (auto& l : layout_) l.Release();
     surface_.Release();
     surface_base_.Release();
-    cellKeys_.Release();
+    for (auto& k : axisKeys_) k.Release();
     std::vector<Slab>().swap(slabs_);
     x_union_ = {};
     keys_ = {};
@@ -189,8 +189,11 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
     std::uint64_t* surface = surface_.data();
     std::uint32_t* base = surface_base_.data();
     std::vector<glm::vec4>& colors = slab.colors;
-    std::uint32_t* keys = cellKeys_.data();
+    std::uint32_t* xKeys = axisKeys_[0].data();
+    std::uint32_t* yKeys = axisKeys_[1].data();
+    std::uint32_t* zKeys = axisKeys_[2].data();
     const std::uint32_t* cellKeys = blocks.Keys();
+    const std::size_t Z = static_cast<std::size_t>(size_.z);
     const bool slots = floatColors_;  // surface bits and ranks for the float colours only
     for (int y = 0; y < Y; ++y) {
         const std::size_t r = static_cast<std::size_t>(z) * Y + y;
@@ -216,10 +219,25 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
             std::uint64_t surf = occ & ~(left & right & a & b & c & d);
             const std::size_t cell = cells + static_cast<std::size_t>(w) * 64;
             if (keyRows_) {
-                // Each surface cell's key in its own place; the slabs write apart.
-                for (; surf; surf &= surf - 1) {
-                    const std::size_t at = cell + static_cast<std::size_t>(std::countr_zero(surf));
-                    keys[at] = cellKeys[at];
+                // Each key where the merges of the cell's faces read it (the slabs write
+                // apart): faces across z at the cell's index, across x at (x, z, y), across y
+                // at (y, x, z).
+                const std::uint64_t xf = occ & ~(left & right), yf = occ & ~(a & b),
+                                    zf = occ & ~(c & d);
+                for (std::uint64_t m = zf; m; m &= m - 1) {
+                    const std::size_t at = cell + static_cast<std::size_t>(std::countr_zero(m));
+                    zKeys[at] = cellKeys[at];
+                }
+                const std::size_t x0 = static_cast<std::size_t>(w) * 64;
+                const std::size_t yy = static_cast<std::size_t>(y),
+                                  zz = static_cast<std::size_t>(z);
+                for (std::uint64_t m = xf; m; m &= m - 1) {
+                    const std::size_t x = x0 + static_cast<std::size_t>(std::countr_zero(m));
+                    xKeys[(x * Z + zz) * Y + yy] = cellKeys[cells + x];
+                }
+                for (std::uint64_t m = yf; m; m &= m - 1) {
+                    const std::size_t x = x0 + static_cast<std::size_t>(std::countr_zero(m));
+                    yKeys[(yy * X + x) * Z + zz] = cellKeys[cells + x];
                 }
             } else {
                 surface[k] = surf;
@@ -331,9 +349,10 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach, int slabCells
         surface_.Ensure(rowsX * Wx);
         surface_base_.Ensure(rowsX * Wx);
     }
-    // Keys by cell (only the surface cells' are written; pages no surface cell reaches are never
-    // touched), with room after the last row for reads four keys at a time.
-    if (keyRows_) cellKeys_.Ensure(grid.CellCount() + 72);
+    // Keys by plane order (only the surface cells' are written; pages no surface cell reaches
+    // are never touched), with room after the last row for reads four keys at a time.
+    if (keyRows_)
+        for (auto& k : axisKeys_) k.Ensure(grid.CellCount() + 72);
     // Per plane: the two masks, then right- and up-equality bits and a colour slot per cell.
     for (int d = 0; d < 3; ++d) {
         const std::size_t V = static_cast<std::size_t>(size_[(d + 2) % 3]);
@@ -341,8 +360,6 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach, int slabCells
         const std::size_t slots = (static_cast<std::size_t>(size_[(d + 1) % 3]) * V + 1) / 2;
         scratch_words_ = std::max(scratch_words_, 4 * rows + slots);
         scratch_words_ = std::max(scratch_words_, 4 * rows + size_[(d + 1) % 3] + 8);
-        // Planes one word wide keep 72 keys (36 words) per row.
-        if (words_[d] == 1) scratch_words_ = std::max(scratch_words_, 4 * rows + 36 * V);
     }
 
     // Slabs of at least 8 layers, a few per thread, when the grid is large enough to share.

@@ -135,11 +135,13 @@ private:
     // approximately equal exactly when their 8-bit keys are, so equality is transitive.
     bool keyed_ = false;
     std::vector<std::uint32_t> keys_;  // per colour slot, when keyed_
-    // Every colour of the grid is whole 255ths and there is more than one: cellKeys_ holds the
-    // colour key of every surface cell at the cell's index (other entries are stale) and a
-    // quad's colour slot is its key.
+    // Every colour of the grid is whole 255ths and there is more than one: a quad's colour slot
+    // is its key, and axisKeys_[d] holds the key of every cell with a face across axis d in the
+    // order the planes across d read them (slice, then row along v, then column along u), so
+    // each mask row's keys lie side by side; along z that is the cell's own index. Other
+    // entries are stale.
     bool keyRows_ = false;
-    ScratchArray<std::uint32_t> cellKeys_;
+    ScratchArray<std::uint32_t> axisKeys_[3];
     bool floatColors_ = false;  // colors_ holds the surface cells' float colours
     std::size_t exposed_ = 0;
     glm::ivec3 lo_{0, 0, 0}, hi_{0, 0, 0};  // occupied cells lie in [lo, hi) on each axis

@@ -253,43 +253,30 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
                                 std::uint64_t* mask, std::uint64_t* work, Emit& emit) const {
     const int U = size_[(d + 1) % 3], V = size_[(d + 2) % 3];
     const int Wu = kSingleWord ? 1 : words_[d];
-    const std::uint32_t* keys = cellKeys_.data();
-    const std::size_t X = static_cast<std::size_t>(size_.x), Y = static_cast<std::size_t>(size_.y);
+    // The keys of the cells of slice cellPlane, row j (along v) after row, i (along u) within.
+    const std::uint32_t* keys = axisKeys_[d].data() + static_cast<std::size_t>(cellPlane) *
+                                                          static_cast<std::size_t>(V) *
+                                                          static_cast<std::size_t>(U);
     const auto keyAt = [&](int i, int j) {
-        // Axis u = d + 1 carries i, axis v = d + 2 carries j.
-        const std::size_t p = static_cast<std::size_t>(cellPlane);
-        const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
-        if constexpr (d == 0) return keys[p + X * (a + Y * b)];
-        if constexpr (d == 1) return keys[b + X * (p + Y * a)];
-        return keys[a + X * (b + Y * p)];
+        return keys[static_cast<std::size_t>(j) * static_cast<std::size_t>(U) +
+                    static_cast<std::size_t>(i)];
     };
     const std::size_t rowWords = static_cast<std::size_t>(V) * Wu;
     std::uint64_t* right = work;          // bit i of row j: cells i and i + 1 match
     std::uint64_t* up = work + rowWords;  // bit i of row j: cells (i, j) and (i, j + 1) match
     if constexpr (kSingleWord) {
-        // Keys of every non-empty mask row, 72 to a row: along x (d == 2) the grid's row of
-        // keys itself, across x gathered into the scratch after the two bit masks. Entries of
-        // cells outside the mask are stale but every comparison is masked by the rows' bits.
-        std::uint64_t* keyRows = work + 2 * rowWords;
+        // Each mask row's keys side by side in the snapshot. Entries of cells outside the mask
+        // are stale (reads run up to four keys past a row) but every comparison is masked by
+        // the rows' bits.
         const auto rowAt = [&](int j) {
-            if constexpr (d == 2)
-                return reinterpret_cast<const unsigned char*>(
-                    keys + X * (static_cast<std::size_t>(j) + Y * cellPlane));
-            return reinterpret_cast<const unsigned char*>(keyRows +
-                                                          36 * static_cast<std::size_t>(j));
+            return reinterpret_cast<const unsigned char*>(keys + static_cast<std::size_t>(j) *
+                                                                     static_cast<std::size_t>(U));
         };
         for (int j = rowFrom; j < rowTo; ++j) {
             const std::uint64_t row = mask[j];
             right[j] = 0;
             up[j] = 0;
             if (row == 0) continue;
-            if constexpr (d != 2) {
-                std::uint64_t* gather = keyRows + 36 * static_cast<std::size_t>(j);
-                for (std::uint64_t b = row; b; b &= b - 1) {
-                    const int i = std::countr_zero(b);
-                    bits::PutU32(gather, i, keyAt(i, j));
-                }
-            }
             const unsigned char* cur = rowAt(j);
             right[j] = bits::EqualKeysAt(cur, cur + 4, row & (row >> 1));
             if (j > rowFrom) up[j - 1] = bits::EqualKeysAt(rowAt(j - 1), cur, mask[j - 1] & row);
