@@ -296,7 +296,9 @@ void BM_VsBitwise(benchmark::State& state, Shape s, Coloring c, std::string mode
         const long made = g_allocations.load(std::memory_order_relaxed) - a0;
         allocations += made;
         if (2 * tf.size() > static_cast<std::size_t>(state.max_iterations)) late += made;
-        if (tt.size() < 11) {
+        // A textbook build takes 5-20 ms: 31 of them, spread over the first rounds, give a
+        // median steady enough for the textbook / Fast ratio.
+        if (tt.size() < 31) {
             t0 = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(BuildOnce(Builder::Textbook, g, keep));
             tt.push_back(since(t0));
