@@ -8,6 +8,7 @@
 // of one owner, so taking a snapshot of a model no larger than before allocates nothing.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,10 +62,16 @@ public:
     }
     // The same as a mesh colour (ToMeshColor of Color).
     MeshColor MeshColorOf(std::uint32_t slot) const {
-        if (keyRows_)
+        if (keyRows_) {
+            if constexpr (std::endian::native == std::endian::little) {
+                // The key's bytes are the colour's in memory order but for alpha, kept as
+                // 255 - a: one xor per quad instead of four byte moves.
+                return std::bit_cast<MeshColor>(slot ^ 0xFF000000u);
+            }
             return {static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(slot >> 8),
                     static_cast<std::uint8_t>(slot >> 16),
                     static_cast<std::uint8_t>(255u - (slot >> 24))};
+        }
         return uniform_ ? uniform_color_ : ToMeshColor(colors_[slot]);
     }
 
