@@ -317,7 +317,7 @@ TEST_F(GlRender, TheNullRendererCountsTheTrianglesThisOneDraws) {
 
 TEST_F(GlRender, VoxelVerticesDrawTheSamePictureAsTheirFullArrays) {
     // Two boxes turned to show three faces each, lit and unlit; the second needs more quads
-    // than the first, so the shared index buffer grows between them.
+    // than the first, so its draw has many more instances.
     const auto small = voxel_box::quads({0, 0, 0}, {2, 2, 2});
     auto large = small;
     for (int k = 1; k < 40; ++k) {
