@@ -357,6 +357,32 @@ TEST_F(GlRender, VoxelVerticesDrawTheSamePictureAsTheirFullArrays) {
     r().set_lighting({});
 }
 
+TEST_F(GlRender, VoxelMeshesSharedByObjectsOrRelaidDrawTheSamePicture) {
+    // One voxel mesh under two objects (a draw each: the instances are its quads), and a mesh
+    // that changes between the voxel layout and the full arrays, draw what the full arrays draw.
+    const auto quads = voxel_box::quads({0, 0, 0}, {2, 2, 2});
+    const Mesh voxels = voxel_box::voxel_mesh(quads), full = voxel_box::full_mesh(quads);
+    const glm::mat4 turn = glm::rotate(glm::rotate(glm::mat4(1), 0.6f, {0, 1, 0}), 0.5f, {1, 0, 0});
+    const glm::mat4 left = at({-1.2f, 0, 0}, glm::vec3(0.6f)) * turn;
+    const glm::mat4 right = at({1.2f, 0, 0}, glm::vec3(0.6f)) * turn;
+    Material m("unlit");
+    Mesh changing;
+    const auto shot = [&](const Mesh& layout) {
+        changing = layout;  // the same mesh (uid) with new arrays
+        frame({{&changing, &m, left}, {&changing, &m, right}});
+        EXPECT_EQ(r().stats().items_drawn, 2);
+        EXPECT_EQ(r().stats().triangles, 24);
+        Image img;
+        EXPECT_TRUE(r().read_pixels(0, 0, kSize, kSize, img, nullptr));
+        return img.rgba;
+    };
+    const auto expected = shot(full);
+    int shown = 0;
+    for (std::size_t i = 0; i < expected.size(); i += 4) shown += expected[i] > 0;
+    EXPECT_GT(shown, 500);
+    for (const Mesh* layout : {&voxels, &full, &voxels}) EXPECT_TRUE(shot(*layout) == expected);
+}
+
 TEST_F(GlRender, PreparedMaterialsDrawVoxelMeshesWithoutCompiling) {
     // Keywords no other test uses, so every variant is new to the renderer.
     const auto quads = voxel_box::quads({0, 0, 0}, {2, 2, 2});
