@@ -1,7 +1,9 @@
 // Unlit surfaces, lines and particles: vertex colour x "_Color" x "_MainTex".
 #ifdef PF_VOXEL_VERTEX
-// Voxel vertices: corner coordinates, face code and uv corner in one word, colour as bytes.
-layout(location = 0) in uint a_voxel;
+// Voxel quads, one instance each: the bottom-left corner's word (corner coordinates, face code),
+// the extent (width and height in their axes' fields of that word), colour as bytes.
+layout(location = 0) in uint a_corner;
+layout(location = 1) in uint a_extent;
 #else
 layout(location = 0) in vec3 a_position;
 layout(location = 3) in vec2 a_uv;
@@ -16,9 +18,19 @@ out vec2 v_uv;
 
 void main() {
 #ifdef PF_VOXEL_VERTEX
+    // Vertex k of the quad (the element buffer's 0-3): bottom-left, bottom-right, top-left,
+    // top-right, with the middle two swapped for even face codes; its uv corner adds the width
+    // (u = bit 1) and the height (v = bit 0) to the corner.
+    int k = gl_VertexID;
+    bool negative = ((a_corner >> 27u) & 1u) == 1u;
+    uint corner = k == 0 ? 0u : k == 3 ? 3u : (k == 1) == negative ? 1u : 2u;
+    uint axis_bits = (a_corner >> 28u) & 3u;
+    uint u_field = axis_bits == 0u ? (511u << 9u) : axis_bits == 1u ? (511u << 18u) : 511u;
+    uint du = a_extent & u_field;
+    uint a_voxel = a_corner + ((corner & 2u) != 0u ? du : 0u) +
+                   ((corner & 1u) != 0u ? a_extent - du : 0u) + (corner << 30u);
     vec3 a_position = vec3(float(a_voxel & 511u), float((a_voxel >> 9u) & 511u),
                            float((a_voxel >> 18u) & 511u)) - 0.5;
-    uint corner = a_voxel >> 30u;
     vec2 a_uv = vec2(float(corner >> 1u), float(corner & 1u));
 #endif
     v_color = a_color;

@@ -96,7 +96,7 @@ struct MeshBuildState {
     std::vector<RecordList<CompactQuad>> chunkCompact;
     std::vector<std::size_t> chunkOffset;  // first quad of each chunk in the mesh
     // Records grids whose faces rarely merge (a colour per voxel) skip the records: the mesh is
-    // sized to the grid's faces before the chunks start, chunk k writes its vertices straight
+    // sized to the grid's faces before the chunks start, chunk k writes the mesh's records straight
     // from the merge from the faces of the planes before it (chunkOffset), and the last chunk
     // to finish moves the chunks down over the faces that merged (chunkWritten: quads each
     // wrote). Chosen when the last keyed build merged few faces (`mergedMuch` false), so that

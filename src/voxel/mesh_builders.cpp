@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -9,7 +8,6 @@
 #include <glm/common.hpp>
 #include <memory>
 #include <new>
-#include <type_traits>
 
 #include "platform/jobs/job_system.h"
 #include "platform/log/log.h"
@@ -55,26 +53,20 @@ inline void WriteQuad(const PackedQuad& q, MeshColor color, std::uint32_t b, glm
     c[0] = c[1] = c[2] = c[3] = color;
 }
 
-// The four compact vertices of one quad (VoxelMesh::quadVertices' order): corner coordinates
-// are the cell numbers of the face's corners.
+// The quad record of one quad (VoxelMesh::quads): corner coordinates are the cell numbers of
+// the face's corners.
 template <int d>
-inline void CompactWords(const PackedQuad& q, std::uint32_t v[4]) {
+inline CompactQuad CompactRecord(const PackedQuad& q, pf::render::Color32 color) {
     constexpr int u = (d + 1) % 3, w = (d + 2) % 3;
     std::uint32_t c[3];
     c[u] = static_cast<std::uint32_t>(q.i);
     c[w] = static_cast<std::uint32_t>(q.j);
     c[d] = static_cast<std::uint32_t>(q.plane);
     const bool negative = q.normal > 0;  // a face of normal +1 looks down its axis
-    const std::uint32_t bl =
-        pf::render::pack_voxel_vertex(c[0], c[1], c[2], 2 * d + (negative ? 1 : 0), 0);
-    const std::uint32_t du = static_cast<std::uint32_t>(q.width) << (9 * u);
-    const std::uint32_t dw = static_cast<std::uint32_t>(q.height) << (9 * w);
-    const std::uint32_t br = bl + dw + (1u << 30), tl = bl + du + (2u << 30),
-                        tr = bl + du + dw + (3u << 30);
-    v[0] = bl;
-    v[1] = negative ? br : tl;
-    v[2] = negative ? tl : br;
-    v[3] = tr;
+    return {pf::render::pack_voxel_vertex(c[0], c[1], c[2], 2 * d + (negative ? 1 : 0), 0),
+            static_cast<std::uint32_t>(q.width) << (9 * u) | static_cast<std::uint32_t>(q.height)
+                                                                 << (9 * w),
+            color};
 }
 
 #if PS_VOXEL_STREAM_STORES
@@ -318,7 +310,7 @@ void MeshBuildState::MeshChunk(int chunk, std::uint64_t* lane) {
         });
         return;
     }
-    // The quad in the vertex word's terms, with its colour: the vertices are then a few adds.
+    // The quad in the vertex word's terms, with its colour: the mesh's own record.
     run(chunkCompact, [&](RecordList<CompactQuad>& out, int d, int s) {
         const int su = 9 * ((d + 1) % 3), sv = 9 * ((d + 2) % 3), sd = 9 * d;
         const std::uint32_t face = static_cast<std::uint32_t>(2 * d) << 27;
@@ -333,7 +325,7 @@ void MeshBuildState::MeshChunk(int chunk, std::uint64_t* lane) {
                                       static_cast<std::uint32_t>(n > 0) << 27;
                            q.extent = static_cast<std::uint32_t>(w) << su |
                                       static_cast<std::uint32_t>(h) << sv;
-                           std::memcpy(&q.color, &mc, sizeof q.color);
+                           q.color = {mc.r, mc.g, mc.b, mc.a};
                            out.push_back(q);
                        });
     });
@@ -349,16 +341,16 @@ void MeshBuildState::SizeMesh() {
     if (records) mergedMuch = 4 * total < 3 * grid.ExposedFaces();
     try {
         if (compact) {
-            // One array of 32 bytes a quad; the full arrays of an earlier large grid go.
-            mesh.quadVertices.resize(4 * total);
+            // One array of 12 bytes a quad; the full arrays of an earlier large grid go.
+            mesh.quads.resize(total);
             if (!mesh.vertices.empty()) {
                 VoxelMesh kept;
-                kept.quadVertices = std::move(mesh.quadVertices);
+                kept.quads = std::move(mesh.quads);
                 mesh = std::move(kept);
             }
             return;
         }
-        mesh.quadVertices.clear();
+        mesh.quads.clear();
         // Arrays of a recycled mesh shrink without being touched and grow only by the tail.
         // Every quad's uvs are the same, so those a recycled mesh holds already stay.
         uvsKept = std::min({uvsKept, mesh.uvs.size() / 4, total});
@@ -372,86 +364,29 @@ void MeshBuildState::SizeMesh() {
 }
 
 void MeshBuildState::FillCompact(int chunk) {
-    const std::size_t first = chunkOffset[chunk];
-    pf::render::VoxelVertex* out = mesh.quadVertices.data() + 4 * first;
-    const auto write = [&]<bool kStream>() {
-        const auto words = [&](const auto& q, std::uint32_t& color, std::uint32_t p[4]) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(q)>, CompactQuad>) {
-                color = q.color;
-                // The extent's u field: the 9 bits of the axis after the face's.
-                constexpr std::uint32_t kUField[4] = {511u << 9, 511u << 18, 511u, 0};
-                const std::uint32_t du = q.extent & kUField[q.corner >> 28 & 3];
-                const std::uint32_t dw = q.extent - du;
-                const std::uint32_t bl = q.corner, br = bl + dw + (1u << 30),
-                                    tl = bl + du + (2u << 30), tr = bl + q.extent + (3u << 30);
-                const bool negative = (q.corner >> 27 & 1) != 0;
-                p[0] = bl;
-                p[1] = negative ? br : tl;
-                p[2] = negative ? tl : br;
-                p[3] = tr;
-            } else {
-                const MeshColor mc = grid.MeshColorOf(q.color);
-                std::memcpy(&color, &mc, sizeof color);
-                switch (q.axis) {
-                    case 0:
-                        CompactWords<0>(q, p);
-                        break;
-                    case 1:
-                        CompactWords<1>(q, p);
-                        break;
-                    default:
-                        CompactWords<2>(q, p);
-                        break;
-                }
-            }
-        };
-        const auto each = [&](const auto& list) {
-        for (const auto& q : list) {
-            std::uint32_t color, p[4];
-            words(q, color, p);
-#if PS_VOXEL_STREAM_STORES
-            if constexpr (kStream) {
-                auto* o = reinterpret_cast<__m128i*>(out);
-                const int c = static_cast<int>(color);
-                _mm_stream_si128(
-                    o, _mm_setr_epi32(static_cast<int>(p[0]), c, static_cast<int>(p[1]), c));
-                _mm_stream_si128(
-                    o + 1, _mm_setr_epi32(static_cast<int>(p[2]), c, static_cast<int>(p[3]), c));
-                out += 4;
-                continue;
-            }
-#endif
-            if constexpr (std::endian::native == std::endian::little) {
-                // Whole 8-byte vertices: the word, then the colour bytes as they lie in memory.
-                const std::uint64_t high = static_cast<std::uint64_t>(color) << 32;
-                for (int k = 0; k < 4; ++k) {
-                    const std::uint64_t vertex = high | p[k];
-                    std::memcpy(static_cast<void*>(out + k), &vertex, sizeof vertex);
-                }
-            } else {
-                for (int k = 0; k < 4; ++k) {
-                    out[k].packed = p[k];
-                    std::memcpy(&out[k].color, &color, sizeof color);
-                }
-            }
-            out += 4;
-        }
-        };
-        if (records)
-            each(chunkCompact[chunk]);
-        else
-            each(chunkQuads[chunk]);
-    };
-#if PS_VOXEL_STREAM_STORES
-    if (mesh.quadVertices.size() / 4 >= kStreamQuads &&
-        reinterpret_cast<std::uintptr_t>(out) % 16 == 0) {
-        write.template operator()<true>();
-        // Streaming stores are weakly ordered: they must land before the chunk reads as done.
-        _mm_sfence();
+    CompactQuad* out = mesh.quads.data() + chunkOffset[chunk];
+    if (records) {
+        // The chunk's records are the mesh's already.
+        const RecordList<CompactQuad>& list = chunkCompact[chunk];
+        if (list.size())
+            std::memcpy(static_cast<void*>(out), list.begin(), list.size() * sizeof(CompactQuad));
         return;
     }
-#endif
-    write.template operator()<false>();
+    for (const PackedQuad& q : chunkQuads[chunk]) {
+        const MeshColor mc = grid.MeshColorOf(q.color);
+        const pf::render::Color32 color{mc.r, mc.g, mc.b, mc.a};
+        switch (q.axis) {
+            case 0:
+                *out++ = CompactRecord<0>(q, color);
+                break;
+            case 1:
+                *out++ = CompactRecord<1>(q, color);
+                break;
+            default:
+                *out++ = CompactRecord<2>(q, color);
+                break;
+        }
+    }
 }
 
 void MeshBuildState::FillChunk(int chunk) {

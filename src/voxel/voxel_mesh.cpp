@@ -62,7 +62,8 @@ VoxelMesh FullArrays(const VoxelMesh& mesh) {
     out.uvs.resize(4 * quads);
     out.triangles.resize(6 * quads);
     for (std::size_t q = 0; q < quads; ++q) {
-        const pf::render::VoxelVertex* v = &mesh.quadVertices[4 * q];
+        pf::render::VoxelVertex v[4];
+        pf::render::expand_voxel_quad(mesh.quads[q], v);
         // Faces of normal -1 (outward along +axis, even codes) hold top-left second.
         const bool swapped = (pf::render::voxel_face(v[0]) & 1) == 0;
         const std::uint32_t b = static_cast<std::uint32_t>(4 * q);

@@ -1,5 +1,5 @@
 // Mesh arrays produced by the voxel mesh builders, ready for a run-time mesh, in grid units:
-// four compact voxel vertices per quad (grids of at most 511 cells along every axis), or else
+// one 12-byte quad record per quad (grids of at most 511 cells along every axis), or else
 // 4 vertices, 4 colours (8 bits per channel), 4 uvs and 6 indices per quad. Owned by whoever
 // takes it.
 #pragma once
@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
+#include "platform/render/voxel_quad.h"
 #include "platform/render/voxel_vertex.h"
 #include "voxel/mesh_quad.h"
 
@@ -26,10 +27,11 @@ MeshColor ToMeshColor(const glm::vec4& color);
 glm::vec4 ToVec4(const MeshColor& color);
 
 struct VoxelMesh {
-    // The compact layout: quad q is vertices 4q to 4q + 3 (bottom-left, bottom-right, top-left,
-    // top-right, or bottom-left, top-left, bottom-right, top-right for faces of normal -1, so
-    // that every quad is drawn by pf::render::kVoxelQuadPattern). The full arrays stay empty.
-    std::vector<pf::render::VoxelVertex> quadVertices;
+    // The compact layout: one record per quad, standing for vertices 4q to 4q + 3
+    // (pf::render::expand_voxel_quad: bottom-left, bottom-right, top-left, top-right, or
+    // bottom-left, top-left, bottom-right, top-right for faces of normal -1, so that every quad
+    // is drawn by pf::render::kVoxelQuadPattern). The full arrays stay empty.
+    std::vector<pf::render::VoxelQuad> quads;
     // The full layout (grids larger than the compact one holds, AssembleMesh, AppendQuad).
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> triangles;
@@ -41,13 +43,11 @@ struct VoxelMesh {
     glm::vec3 boundsMin{0.0f};
     glm::vec3 boundsMax{0.0f};
 
-    bool Compact() const { return !quadVertices.empty(); }
-    std::size_t QuadCount() const {
-        return Compact() ? quadVertices.size() / 4 : vertices.size() / 4;
-    }
+    bool Compact() const { return !quads.empty(); }
+    std::size_t QuadCount() const { return Compact() ? quads.size() : vertices.size() / 4; }
     bool Empty() const { return !Compact() && (vertices.empty() || triangles.empty()); }
     // Holds storage a build can fill again.
-    bool HoldsBuffers() const { return quadVertices.capacity() > 0 || vertices.capacity() > 0; }
+    bool HoldsBuffers() const { return quads.capacity() > 0 || vertices.capacity() > 0; }
 };
 
 // Largest grid size along any axis whose mesh the builders write in the compact layout.

@@ -20,7 +20,7 @@ std::shared_ptr<pf::render::Mesh> ToRenderMesh(const VoxelMesh& mesh) {
     auto m = std::make_shared<pf::render::Mesh>();
     m->name = "voxel mesh";
     if (mesh.Compact()) {
-        m->set_voxel_vertices(mesh.quadVertices);
+        m->set_voxel_quads(mesh.quads);
         m->set_bounds(pf::render::Bounds::from_min_max(mesh.boundsMin, mesh.boundsMax));
         return m;
     }

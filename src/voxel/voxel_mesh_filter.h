@@ -38,7 +38,7 @@ pf::Object* MakeMeshObject(pf::Object& parent, const std::string& name,
                            const glm::vec3& localPosition, const MaterialRef& material);
 // Adds the VoxelMeshFilter, MeshFilter and MeshRenderer to an existing object.
 VoxelMeshFilter* AddVoxelRenderer(pf::Object& o, const MaterialRef& material);
-// The arrays of a voxel mesh as a render mesh: compact vertices as they are (the mesh's bounds),
+// The arrays of a voxel mesh as a render mesh: quad records as they are (the mesh's bounds),
 // full arrays with 16- or 32-bit indices as the mesh asks.
 std::shared_ptr<pf::render::Mesh> ToRenderMesh(const VoxelMesh& mesh);
 

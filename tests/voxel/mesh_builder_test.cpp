@@ -99,8 +99,8 @@ const Kind kAllKinds[] = {Kind::Safe, Kind::Normal, Kind::NormalParallel, Kind::
                           Kind::FastParallel};
 
 bool SameArrays(const VoxelMesh& a, const VoxelMesh& b) {
-    return a.quadVertices == b.quadVertices && a.vertices == b.vertices &&
-           a.triangles == b.triangles && a.uvs == b.uvs && a.colors == b.colors;
+    return a.quads == b.quads && a.vertices == b.vertices && a.triangles == b.triangles &&
+           a.uvs == b.uvs && a.colors == b.colors;
 }
 
 // Same set of quads as the textbook mesher, and the very same arrays from every builder and
@@ -214,7 +214,7 @@ TEST(MeshBuilders, KnownCountsAndMeshLayout) {
     auto m = Build(Kind::Safe, bar, voxel::MeshArrayLength(2));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->QuadCount(), 6u);
-    EXPECT_EQ(m->quadVertices.size(), 24u);
+    EXPECT_EQ(m->quads.size(), 6u);
     EXPECT_EQ(FullArrays(*m).triangles.size(), 36u);
     EXPECT_EQ(m->boundsMin, glm::vec3(-0.5f));
     EXPECT_EQ(m->boundsMax, glm::vec3(1.5f, 0.5f, 0.5f));
@@ -222,14 +222,14 @@ TEST(MeshBuilders, KnownCountsAndMeshLayout) {
     for (Kind k : kAllKinds) {
         auto two = Build(k, bar, voxel::MeshArrayLength(2));
         ASSERT_TRUE(two);
-        EXPECT_EQ(two->quadVertices.size(), 40u);
+        EXPECT_EQ(two->quads.size(), 10u);
     }
     for (int n : {1, 7, 64}) {
         auto cube =
             Build(Kind::FastParallel, fixtures::Make({n, n, n}, Shape::Solid, Coloring::One),
                   voxel::MeshArrayLength(n * n * n));
         ASSERT_TRUE(cube);
-        EXPECT_EQ(cube->quadVertices.size(), 24u) << n;
+        EXPECT_EQ(cube->quads.size(), 6u) << n;
     }
     // Every face of a normal +1 quad keeps the winding (bl, br, tr), (tr, tl, bl).
     MeshBuilderSafe b;
@@ -523,16 +523,20 @@ TEST(MeshBuilders, FaceCodesAgreeWithTheWindingAndUvs) {
     auto m = Build(Kind::Fast, grid, voxel::MeshArrayLength(grid.CellCount()));
     ASSERT_TRUE(m && m->Compact());
     const VoxelMesh full = FullArrays(*m);
-    ASSERT_EQ(full.vertices.size(), m->quadVertices.size());
+    // The vertices the records stand for, as the renderer rebuilds them.
+    std::vector<pf::render::VoxelVertex> vertices(4 * m->quads.size());
+    for (std::size_t q = 0; q < m->quads.size(); ++q)
+        pf::render::expand_voxel_quad(m->quads[q], &vertices[4 * q]);
+    ASSERT_EQ(full.vertices.size(), vertices.size());
     int faces[6] = {};
     for (std::size_t q = 0; q < m->QuadCount(); ++q) {
         const std::uint32_t* t = &full.triangles[6 * q];
         const glm::vec3 wound = glm::normalize(glm::cross(
             full.vertices[t[1]] - full.vertices[t[0]], full.vertices[t[2]] - full.vertices[t[0]]));
         for (int k = 0; k < 4; ++k) {
-            const pf::render::VoxelVertex& v = m->quadVertices[4 * q + k];
+            const pf::render::VoxelVertex& v = vertices[4 * q + k];
             EXPECT_EQ(pf::render::voxel_normal(v), wound) << "quad " << q;
-            EXPECT_EQ(pf::render::voxel_face(v), pf::render::voxel_face(m->quadVertices[4 * q]));
+            EXPECT_EQ(pf::render::voxel_face(v), pf::render::voxel_face(vertices[4 * q]));
             // The uv corners put back in the full arrays' order are the pattern every quad had.
             EXPECT_EQ(full.uvs[4 * q + k], glm::vec2(k >> 1, k & 1)) << "quad " << q;
         }
@@ -541,10 +545,10 @@ TEST(MeshBuilders, FaceCodesAgreeWithTheWindingAndUvs) {
             glm::vec3 p[3];
             for (int k = 0; k < 3; ++k)
                 p[k] = pf::render::voxel_position(
-                    m->quadVertices[4 * q + pf::render::kVoxelQuadPattern[3 * tri + k]]);
+                    vertices[4 * q + pf::render::kVoxelQuadPattern[3 * tri + k]]);
             EXPECT_EQ(glm::normalize(glm::cross(p[1] - p[0], p[2] - p[0])), wound) << "quad " << q;
         }
-        ++faces[pf::render::voxel_face(m->quadVertices[4 * q])];
+        ++faces[pf::render::voxel_face(vertices[4 * q])];
     }
     for (int f = 0; f < 6; ++f) EXPECT_GT(faces[f], 0) << "face " << f;
 }

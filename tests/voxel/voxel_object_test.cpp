@@ -493,7 +493,7 @@ TEST_P(MeshReuseTest, RebuildsKeepTheirBuilderAndRefillTheReplacedMeshUnlessItIs
     VoxelMeshFilter* f = vo->meshFiler.get();
     ASSERT_TRUE(f && f->HasMesh());
     auto arrays = [&](const VoxelMesh& m) {
-        return reinterpret_cast<std::uintptr_t>(m.quadVertices.data());
+        return reinterpret_cast<std::uintptr_t>(m.quads.data());
     };
     int builds = 1;
     auto hitEnd = [&](int x) {
@@ -520,7 +520,7 @@ TEST_P(MeshReuseTest, RebuildsKeepTheirBuilderAndRefillTheReplacedMeshUnlessItIs
     const std::optional<VoxelMesh> expected = fresh.GetVoxelObject(false);
     ASSERT_TRUE(expected);
     EXPECT_TRUE(f->mesh->Compact());
-    EXPECT_EQ(f->mesh->quadVertices, expected->quadVertices);
+    EXPECT_EQ(f->mesh->quads, expected->quads);
     EXPECT_EQ(f->mesh->vertices, expected->vertices);
     EXPECT_EQ(f->mesh->triangles, expected->triangles);
     EXPECT_EQ(f->mesh->colors, expected->colors);
@@ -537,7 +537,7 @@ TEST_P(MeshReuseTest, RebuildsKeepTheirBuilderAndRefillTheReplacedMeshUnlessItIs
     hitEnd(3);
     EXPECT_EQ(vo->meshesRecycled, 3);
     EXPECT_NE(arrays(*f->mesh), arrays(*held));
-    EXPECT_EQ(held->quadVertices, copy.quadVertices);
+    EXPECT_EQ(held->quads, copy.quads);
     EXPECT_EQ(held->vertices, copy.vertices);
     EXPECT_EQ(held->triangles, copy.triangles);
     EXPECT_EQ(held->colors, copy.colors);

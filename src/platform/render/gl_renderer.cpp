@@ -22,7 +22,8 @@ namespace pf::render {
 namespace {
 
 constexpr GLuint kAttrPosition = 0, kAttrNormal = 1, kAttrColor = 2, kAttrUv = 3, kAttrModel = 4;
-// Defined for the shader variants that read voxel vertices (position word at location 0).
+// Defined for the shader variants that read voxel quads (corner word at location 0, extent at 1,
+// one instance a quad).
 constexpr const char* kVoxelKeyword = "PF_VOXEL_VERTEX";
 const glm::mat4 kIdentity(1);
 
@@ -91,6 +92,7 @@ struct GlRenderer::Impl {
         std::uint64_t version = 0;
         GLenum index_type = GL_UNSIGNED_SHORT;
         std::vector<std::pair<std::size_t, GLsizei>> submeshes;  // byte offset, index count
+        GLsizei voxel_quads = 0;  // instances of a voxel mesh's draw; 0 for full meshes
         bool ok = false;
     };
     struct Entry {
@@ -126,10 +128,9 @@ struct GlRenderer::Impl {
     std::unordered_set<std::uint64_t> warned_meshes;
     GLuint instance_vbo = 0;
     std::size_t instance_capacity = 0;
-    // The index pattern every voxel mesh draws with (kVoxelQuadPattern, quad after quad), 32-bit,
-    // grown to the largest voxel mesh uploaded so far.
+    // The index pattern of one quad every voxel mesh draws with (kVoxelQuadPattern), 16-bit.
     GLuint quad_ibo = 0;
-    std::size_t quad_capacity = 0;
+    bool quad_ibo_filled = false;
     GLuint ui_vao = 0, ui_vbo = 0;
     std::size_t ui_capacity = 0;
     std::shared_ptr<ReleaseQueue> release = std::make_shared<ReleaseQueue>();
@@ -234,6 +235,7 @@ struct GlRenderer::Impl {
         if (g.version == m.version()) return g.ok ? &g : nullptr;
         g.version = m.version();
         g.ok = false;
+        g.voxel_quads = 0;
         if (!m.valid()) {
             if (warned_meshes.insert(m.uid()).second)
                 pf::log_warning("render: mesh '" + m.name +
@@ -249,14 +251,17 @@ struct GlRenderer::Impl {
         }
         glBindVertexArray(g.vao);
         state.vao = g.vao;
-        for (GLuint i = 0; i < 4; ++i) {
-            glEnableVertexAttribArray(kAttrModel + i);
-            glVertexAttribDivisor(kAttrModel + i, 1);
-        }
         if (m.voxel_layout()) {
             upload_voxel(m, g);
             return &g;
         }
+        for (GLuint i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(kAttrModel + i);
+            glVertexAttribDivisor(kAttrModel + i, 1);
+        }
+        // Per vertex (a mesh uploaded before as voxel quads read these per instance).
+        for (GLuint a : {kAttrPosition, kAttrNormal, kAttrColor, kAttrUv})
+            glVertexAttribDivisor(a, 0);
         const std::size_t n = m.vertices().size();
         const std::size_t pos_bytes = n * sizeof(glm::vec3);
         const std::size_t nrm_bytes = m.normals().size() * sizeof(glm::vec3);
@@ -308,36 +313,39 @@ struct GlRenderer::Impl {
         return &g;
     }
 
-    // A voxel mesh: its vertices as they are (position word and colour bytes), the shared quad
-    // indices. The mesh's VAO is bound.
+    // A voxel mesh: its quad records as they are (corner word, extent word, colour bytes), one
+    // instance a quad, the shared pattern of one quad's indices; the world matrix is set per
+    // draw (draw_voxel). The mesh's VAO is bound.
     void upload_voxel(const Mesh& m, GpuMesh& g) {
-        const auto& v = m.voxel_vertices();
+        const auto& q = m.voxel_quads();
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(VoxelVertex)), v.data(),
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(q.size() * sizeof(VoxelQuad)), q.data(),
                      GL_STATIC_DRAW);
         glEnableVertexAttribArray(kAttrPosition);
-        glVertexAttribIPointer(kAttrPosition, 1, GL_UNSIGNED_INT, sizeof(VoxelVertex),
-                               reinterpret_cast<const void*>(offsetof(VoxelVertex, packed)));
+        glVertexAttribIPointer(kAttrPosition, 1, GL_UNSIGNED_INT, sizeof(VoxelQuad),
+                               reinterpret_cast<const void*>(offsetof(VoxelQuad, corner)));
+        glVertexAttribDivisor(kAttrPosition, 1);
+        glEnableVertexAttribArray(kAttrNormal);
+        glVertexAttribIPointer(kAttrNormal, 1, GL_UNSIGNED_INT, sizeof(VoxelQuad),
+                               reinterpret_cast<const void*>(offsetof(VoxelQuad, extent)));
+        glVertexAttribDivisor(kAttrNormal, 1);
         glEnableVertexAttribArray(kAttrColor);
-        glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(VoxelVertex),
-                              reinterpret_cast<const void*>(offsetof(VoxelVertex, color)));
-        glDisableVertexAttribArray(kAttrNormal);
+        glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(VoxelQuad),
+                              reinterpret_cast<const void*>(offsetof(VoxelQuad, color)));
+        glVertexAttribDivisor(kAttrColor, 1);
         glDisableVertexAttribArray(kAttrUv);
-        const std::size_t quads = v.size() / 4;
+        // The instances are quads: the world matrix is a constant attribute of each draw.
+        for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(kAttrModel + i);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_ibo);
-        if (quads > quad_capacity) {
-            // Buffers only grow: the meshes already uploaded keep drawing from the same buffer.
-            const std::size_t cap = std::max(quads, quad_capacity * 2);
-            std::vector<std::uint32_t> idx(cap * 6);
-            for (std::size_t q = 0; q < cap; ++q)
-                for (int k = 0; k < 6; ++k)
-                    idx[6 * q + std::size_t(k)] = std::uint32_t(4 * q) + kVoxelQuadPattern[k];
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(),
-                         GL_STATIC_DRAW);
-            quad_capacity = cap;
+        if (!quad_ibo_filled) {
+            std::uint16_t idx[6];
+            for (int k = 0; k < 6; ++k) idx[k] = std::uint16_t(kVoxelQuadPattern[k]);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof idx), idx, GL_STATIC_DRAW);
+            quad_ibo_filled = true;
         }
-        g.index_type = GL_UNSIGNED_INT;
-        g.submeshes.assign(1, {std::size_t(0), GLsizei(quads * 6)});
+        g.index_type = GL_UNSIGNED_SHORT;
+        g.submeshes.assign(1, {std::size_t(0), GLsizei(6)});
+        g.voxel_quads = GLsizei(q.size());
         g.ok = true;
     }
 
@@ -795,12 +803,26 @@ void GlRenderer::draw_batches(const glm::mat4& view_proj) {
             glBindVertexArray(g->vao);
             I.state.vao = g->vao;
         }
+        const auto& sub = g->submeshes[std::size_t(e.submesh)];
+        if (g->voxel_quads > 0) {
+            // One draw per object: the instances are the mesh's quads, the world matrix the
+            // same for all of them.
+            for (std::size_t i = b.first_entry; i < b.first_entry + b.count; ++i) {
+                const glm::mat4& world = *ordered[i].world;
+                for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(kAttrModel + c, &world[int(c)][0]);
+                glDrawElementsInstanced(GL_TRIANGLES, sub.second, g->index_type,
+                                        reinterpret_cast<const void*>(sub.first), g->voxel_quads);
+                ++stats_.draw_calls;
+            }
+            stats_.items_drawn += int(b.count);
+            stats_.triangles += int(b.count) * 2 * g->voxel_quads;
+            continue;
+        }
         glBindBuffer(GL_ARRAY_BUFFER, I.instance_vbo);
         const std::size_t base = b.first_entry * sizeof(glm::mat4);
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttribPointer(kAttrModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                                   reinterpret_cast<const void*>(base + c * sizeof(glm::vec4)));
-        const auto& sub = g->submeshes[std::size_t(e.submesh)];
         glDrawElementsInstanced(GL_TRIANGLES, sub.second, g->index_type,
                                 reinterpret_cast<const void*>(sub.first), GLsizei(b.count));
         ++stats_.draw_calls;

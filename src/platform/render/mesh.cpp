@@ -38,7 +38,7 @@ Mesh::Mesh(const Mesh& o)
       normals_(o.normals_),
       colors_(o.colors_),
       uv_(o.uv_),
-      voxel_vertices_(o.voxel_vertices_),
+      voxel_quads_(o.voxel_quads_),
       submeshes_(o.submeshes_),
       index_format_(o.index_format_),
       bounds_(o.bounds_),
@@ -51,7 +51,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     normals_ = o.normals_;
     colors_ = o.colors_;
     uv_ = o.uv_;
-    voxel_vertices_ = o.voxel_vertices_;
+    voxel_quads_ = o.voxel_quads_;
     submeshes_ = o.submeshes_;
     index_format_ = o.index_format_;
     bounds_ = o.bounds_;
@@ -64,7 +64,7 @@ void Mesh::clear() {
     normals_.clear();
     colors_.clear();
     uv_.clear();
-    voxel_vertices_.clear();
+    voxel_quads_.clear();
     submeshes_.assign(1, {});
     bounds_ = {};
     touch();
@@ -72,7 +72,7 @@ void Mesh::clear() {
 
 void Mesh::set_vertices(std::vector<glm::vec3> v) {
     vertices_ = std::move(v);
-    voxel_vertices_.clear();
+    voxel_quads_.clear();
     touch();
 }
 void Mesh::set_normals(std::vector<glm::vec3> n) {
@@ -94,8 +94,8 @@ void Mesh::set_uv(std::vector<glm::vec2> uv) {
     touch();
 }
 
-void Mesh::set_voxel_vertices(std::vector<VoxelVertex> v) {
-    voxel_vertices_ = std::move(v);
+void Mesh::set_voxel_quads(std::vector<VoxelQuad> v) {
+    voxel_quads_ = std::move(v);
     vertices_.clear();
     normals_.clear();
     colors_.clear();
@@ -105,15 +105,15 @@ void Mesh::set_voxel_vertices(std::vector<VoxelVertex> v) {
 }
 
 std::size_t Mesh::vertex_count() const {
-    return voxel_layout() ? voxel_vertices_.size() : vertices_.size();
+    return voxel_layout() ? 4 * voxel_quads_.size() : vertices_.size();
 }
 
 glm::vec3 Mesh::position(std::size_t i) const {
-    return voxel_layout() ? voxel_position(voxel_vertices_[i]) : vertices_[i];
+    return voxel_layout() ? voxel_position(voxel_vertex(i)) : vertices_[i];
 }
 
 std::size_t Mesh::drawn_index_count(int submesh) const {
-    if (voxel_layout()) return submesh == 0 ? voxel_vertices_.size() / 4 * 6 : 0;
+    if (voxel_layout()) return submesh == 0 ? voxel_quads_.size() * 6 : 0;
     return triangles(submesh).size();
 }
 
@@ -205,11 +205,11 @@ void Mesh::recalculate_normals() {
 
 void Mesh::recalculate_bounds() {
     if (voxel_layout()) {
+        // Bottom-left is each quad's lowest corner and top-right its highest.
         glm::vec3 lo = position(0), hi = lo;
-        for (const VoxelVertex& v : voxel_vertices_) {
-            const glm::vec3 p = voxel_position(v);
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
+        for (const VoxelQuad& q : voxel_quads_) {
+            lo = glm::min(lo, voxel_position(voxel_quad_vertex(q, 0)));
+            hi = glm::max(hi, voxel_position(voxel_quad_vertex(q, 3)));
         }
         bounds_ = Bounds::from_min_max(lo, hi);
         return;
@@ -235,9 +235,25 @@ bool Mesh::valid() const {
 }
 
 bool Mesh::check_arrays() const {
-    if (voxel_layout())
-        return voxel_vertices_.size() % 4 == 0 && vertices_.empty() && normals_.empty() &&
-               colors_.empty() && uv_.empty() && submesh_count() == 1 && submeshes_[0].empty();
+    if (voxel_layout()) {
+        if (!vertices_.empty() || !normals_.empty() || !colors_.empty() || !uv_.empty() ||
+            submesh_count() != 1 || !submeshes_[0].empty())
+            return false;
+        for (const VoxelQuad& q : voxel_quads_) {
+            // No uv corner, a face code of 0-5, no extent along the face's own axis, and every
+            // corner within 9 bits a coordinate.
+            const std::uint32_t face = q.corner >> 27 & 7u;
+            if (q.corner >> 30 != 0 || face > 5 || q.extent >> 27 != 0) return false;
+            const int d = int(face >> 1);
+            for (int axis = 0; axis < 3; ++axis) {
+                const std::uint32_t at = q.corner >> (9 * axis) & 511u,
+                                    size = q.extent >> (9 * axis) & 511u;
+                if ((axis == d && size != 0) || at + size > std::uint32_t(kVoxelCoordMax))
+                    return false;
+            }
+        }
+        return true;
+    }
     std::size_t n = vertices_.size();
     if (!normals_.empty() && normals_.size() != n) return false;
     if (!colors_.empty() && colors_.size() != n) return false;

@@ -1,8 +1,8 @@
 // A mesh built at run time: positions (metres), normals, colours, uvs and 16- or 32-bit triangle
-// indices in submeshes, or (voxel meshes) compact voxel vertices of four per quad. CPU data only;
-// the renderer uploads it lazily when it changes. Not thread-safe: build it on one thread, hand it
-// to the main thread to draw. Front faces are wound clockwise as seen from outside (left-handed
-// frame).
+// indices in submeshes, or (voxel meshes) 12-byte quad records of four vertices each. CPU data
+// only; the renderer uploads it lazily when it changes. Not thread-safe: build it on one thread,
+// hand it to the main thread to draw. Front faces are wound clockwise as seen from outside
+// (left-handed frame).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "platform/render/bounds.h"
 #include "platform/render/color32.h"
+#include "platform/render/voxel_quad.h"
 #include "platform/render/voxel_vertex.h"
 
 namespace pf::render {
@@ -37,13 +38,19 @@ public:
     void set_colors(const std::vector<Color32>& colors);
     void set_uv(std::vector<glm::vec2> uv);
 
-    // The voxel layout: four vertices per quad, each quad drawn as two triangles by the shared
-    // pattern (kVoxelQuadPattern, vertex base 4q) in one submesh; normals and uvs come from the
-    // face code. Drops the full arrays and triangles; set_vertices drops the voxel vertices.
-    void set_voxel_vertices(std::vector<VoxelVertex> vertices);
-    const std::vector<VoxelVertex>& voxel_vertices() const { return voxel_vertices_; }
-    bool voxel_layout() const { return !voxel_vertices_.empty(); }
-    // Vertices of either layout, and the position (mesh units) of vertex i < vertex_count().
+    // The voxel layout: one record per quad, standing for its four vertices (expand_voxel_quad,
+    // vertex 4q + k), each quad drawn as two triangles by the shared pattern (kVoxelQuadPattern)
+    // in one submesh; normals and uvs come from the face code. Drops the full arrays and
+    // triangles; set_vertices drops the voxel quads.
+    void set_voxel_quads(std::vector<VoxelQuad> quads);
+    const std::vector<VoxelQuad>& voxel_quads() const { return voxel_quads_; }
+    bool voxel_layout() const { return !voxel_quads_.empty(); }
+    // Vertex i < vertex_count() of a voxel mesh.
+    VoxelVertex voxel_vertex(std::size_t i) const {
+        return voxel_quad_vertex(voxel_quads_[i / 4], int(i % 4));
+    }
+    // Vertices of either layout (four per voxel quad), and the position (mesh units) of vertex
+    // i < vertex_count().
     std::size_t vertex_count() const;
     glm::vec3 position(std::size_t i) const;
     // Triangle indices drawn for one submesh (the implied pattern's for voxel meshes).
@@ -79,7 +86,8 @@ public:
     std::uint64_t version() const { return version_; }
 
     // Every attribute array is empty or as long as the vertices, and every index is in range;
-    // a voxel mesh holds whole quads and none of the full arrays.
+    // a voxel mesh holds none of the full arrays, and quads of face codes 0-5 whose corners stay
+    // within the coordinate range.
     bool valid() const;
 
     // Set by a renderer once it holds buffers for this mesh, so that their release is queued.
@@ -94,7 +102,7 @@ private:
     std::vector<glm::vec3> vertices_, normals_;
     std::vector<glm::vec4> colors_;
     std::vector<glm::vec2> uv_;
-    std::vector<VoxelVertex> voxel_vertices_;
+    std::vector<VoxelQuad> voxel_quads_;
     std::vector<std::vector<std::uint32_t>> submeshes_;
     IndexFormat index_format_ = IndexFormat::UInt16;
     Bounds bounds_;

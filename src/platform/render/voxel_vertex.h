@@ -1,6 +1,7 @@
 // The compact vertex of voxel meshes, 8 bytes: corner coordinates in whole grid units (9 bits
 // each, 0-511), the face it belongs to and its uv corner in one word, then the colour. Four per
-// quad, drawn with one index pattern shared by every quad. Plain value, any thread.
+// quad (VoxelQuad stands for them), drawn with one index pattern shared by every quad. Plain
+// value, any thread.
 #pragma once
 
 #include <cstdint>

@@ -317,7 +317,7 @@ TEST_F(GlRender, TheNullRendererCountsTheTrianglesThisOneDraws) {
 
 TEST_F(GlRender, VoxelVerticesDrawTheSamePictureAsTheirFullArrays) {
     // Two boxes turned to show three faces each, lit and unlit; the second needs more quads
-    // than the first, so the shared index buffer grows between them.
+    // than the first, so its draw has many more instances.
     const auto small = voxel_box::quads({0, 0, 0}, {2, 2, 2});
     auto large = small;
     for (int k = 1; k < 40; ++k) {
@@ -355,6 +355,32 @@ TEST_F(GlRender, VoxelVerticesDrawTheSamePictureAsTheirFullArrays) {
         EXPECT_TRUE(shots[0].rgba == shots[1].rgba) << shader;
     }
     r().set_lighting({});
+}
+
+TEST_F(GlRender, VoxelMeshesSharedByObjectsOrRelaidDrawTheSamePicture) {
+    // One voxel mesh under two objects (a draw each: the instances are its quads), and a mesh
+    // that changes between the voxel layout and the full arrays, draw what the full arrays draw.
+    const auto quads = voxel_box::quads({0, 0, 0}, {2, 2, 2});
+    const Mesh voxels = voxel_box::voxel_mesh(quads), full = voxel_box::full_mesh(quads);
+    const glm::mat4 turn = glm::rotate(glm::rotate(glm::mat4(1), 0.6f, {0, 1, 0}), 0.5f, {1, 0, 0});
+    const glm::mat4 left = at({-1.2f, 0, 0}, glm::vec3(0.6f)) * turn;
+    const glm::mat4 right = at({1.2f, 0, 0}, glm::vec3(0.6f)) * turn;
+    Material m("unlit");
+    Mesh changing;
+    const auto shot = [&](const Mesh& layout) {
+        changing = layout;  // the same mesh (uid) with new arrays
+        frame({{&changing, &m, left}, {&changing, &m, right}});
+        EXPECT_EQ(r().stats().items_drawn, 2);
+        EXPECT_EQ(r().stats().triangles, 24);
+        Image img;
+        EXPECT_TRUE(r().read_pixels(0, 0, kSize, kSize, img, nullptr));
+        return img.rgba;
+    };
+    const auto expected = shot(full);
+    int shown = 0;
+    for (std::size_t i = 0; i < expected.size(); i += 4) shown += expected[i] > 0;
+    EXPECT_GT(shown, 500);
+    for (const Mesh* layout : {&voxels, &full, &voxels}) EXPECT_TRUE(shot(*layout) == expected);
 }
 
 TEST_F(GlRender, PreparedMaterialsDrawVoxelMeshesWithoutCompiling) {

@@ -130,7 +130,13 @@ TEST(Mesh, VoxelLayoutDecodesToOutwardFacesAndImpliedTriangles) {
     EXPECT_EQ(v.drawn_index_count(), 36u);
     EXPECT_EQ(v.drawn_index_count(1), 0u);
     EXPECT_TRUE(v.triangles().empty());
-    EXPECT_EQ(v.position(0), pf::render::voxel_position(quads[0]));
+    // The records stand for the box's vertices corner by corner, in the drawn order.
+    const auto corners = voxel_box::corners({1, 2, 3}, {4, 4, 5});
+    EXPECT_EQ(voxel_box::expand(quads), corners);
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        EXPECT_EQ(v.voxel_vertex(i), corners[i]) << i;
+        EXPECT_EQ(v.position(i), pf::render::voxel_position(corners[i])) << i;
+    }
     EXPECT_EQ(v.bounds().min(), glm::vec3(0.5f, 1.5f, 2.5f));
     EXPECT_EQ(v.bounds().max(), glm::vec3(3.5f, 3.5f, 4.5f));
     // The shared pattern winds every face outwards (about the box centre), as its face code's
@@ -148,9 +154,23 @@ TEST(Mesh, VoxelLayoutDecodesToOutwardFacesAndImpliedTriangles) {
     v.recalculate_normals();  // nothing to do: the face codes hold them
     EXPECT_TRUE(v.normals().empty());
 
-    // Whole quads only; full arrays and voxel vertices never mix.
-    Mesh broken = voxel_box::voxel_mesh({quads.begin(), quads.begin() + 5});
-    EXPECT_FALSE(broken.valid());
+    // Records of a face code past 5, a uv corner, an extent along the face's own axis or a
+    // corner past the coordinate range are refused; full arrays and voxel quads never mix.
+    const auto quad = [](std::uint32_t corner, std::uint32_t extent) {
+        return pf::render::VoxelQuad{corner, extent, {}};
+    };
+    using pf::render::pack_voxel_vertex;
+    const pf::render::VoxelQuad edge = pf::render::make_voxel_quad(500, 0, 0, 2, 511, 11, {});
+    EXPECT_TRUE(voxel_box::voxel_mesh({edge}).valid());
+    for (const pf::render::VoxelQuad& bad :
+         {quad(pack_voxel_vertex(1, 1, 1, 6, 0), 1 | 1 << 9),
+          quad(pack_voxel_vertex(1, 1, 1, 0, 1), 1 << 9 | 1 << 18),
+          quad(pack_voxel_vertex(1, 1, 1, 0, 0), 1 | 1 << 9),
+          pf::render::make_voxel_quad(500, 0, 0, 2, 1, 12, {}),
+          pf::render::make_voxel_quad(0, 0, 10, 2, 502, 1, {})}) {
+        Mesh broken = voxel_box::voxel_mesh({quads[0], bad});
+        EXPECT_FALSE(broken.valid()) << std::hex << bad.corner << " " << bad.extent;
+    }
     Mesh mixed = v;
     mixed.set_uv(std::vector<glm::vec2>(24));
     EXPECT_FALSE(mixed.valid());
@@ -158,7 +178,7 @@ TEST(Mesh, VoxelLayoutDecodesToOutwardFacesAndImpliedTriangles) {
     EXPECT_FALSE(mixed.voxel_layout());
     EXPECT_EQ(mixed.vertex_count(), 24u);
     EXPECT_TRUE(mixed.valid());
-    mixed.set_voxel_vertices(quads);
+    mixed.set_voxel_quads(quads);
     EXPECT_TRUE(mixed.uv().empty() && mixed.vertices().empty());
     EXPECT_TRUE(mixed.valid());
 }

@@ -1,5 +1,6 @@
 // Test meshes in the voxel layout: a box of corner coordinates [lo, hi] with one colour per
-// face, wound as the voxel mesh builders wind theirs, and the same quads in the full arrays.
+// face, wound as the voxel mesh builders wind theirs, as quad records, as the vertices those
+// stand for (built corner by corner, apart from the expansion), and as the full arrays.
 #pragma once
 
 #include <vector>
@@ -9,11 +10,28 @@
 namespace voxel_box {
 
 using pf::render::Color32;
+using pf::render::VoxelQuad;
 using pf::render::VoxelVertex;
 
-inline std::vector<VoxelVertex> quads(glm::ivec3 lo, glm::ivec3 hi) {
-    const Color32 colours[6] = {{250, 40, 40, 255},  {40, 250, 40, 255},  {40, 40, 250, 255},
-                                {250, 250, 40, 255}, {40, 250, 250, 255}, {250, 40, 250, 255}};
+inline const Color32 kColours[6] = {{250, 40, 40, 255},  {40, 250, 40, 255},  {40, 40, 250, 255},
+                                    {250, 250, 40, 255}, {40, 250, 250, 255}, {250, 40, 250, 255}};
+
+// The box's six faces, one record each.
+inline std::vector<VoxelQuad> quads(glm::ivec3 lo, glm::ivec3 hi) {
+    std::vector<VoxelQuad> out;
+    for (int face = 0; face < 6; ++face) {
+        const int d = face / 2, u = (d + 1) % 3, w = (d + 2) % 3;
+        glm::ivec3 c = lo;
+        if (!(face & 1)) c[d] = hi[d];
+        out.push_back(pf::render::make_voxel_quad(
+            std::uint32_t(c.x), std::uint32_t(c.y), std::uint32_t(c.z), std::uint32_t(face),
+            std::uint32_t(hi[u] - lo[u]), std::uint32_t(hi[w] - lo[w]), kColours[face]));
+    }
+    return out;
+}
+
+// The box's 24 vertices, four per face in the drawn order.
+inline std::vector<VoxelVertex> corners(glm::ivec3 lo, glm::ivec3 hi) {
     std::vector<VoxelVertex> out;
     for (int face = 0; face < 6; ++face) {
         const int d = face / 2, u = (d + 1) % 3, w = (d + 2) % 3;
@@ -32,22 +50,30 @@ inline std::vector<VoxelVertex> quads(glm::ivec3 lo, glm::ivec3 hi) {
             out.push_back({pf::render::pack_voxel_vertex(std::uint32_t(p.x), std::uint32_t(p.y),
                                                          std::uint32_t(p.z), std::uint32_t(face),
                                                          std::uint32_t(k)),
-                           colours[face]});
+                           kColours[face]});
         }
     }
     return out;
 }
 
-inline pf::render::Mesh voxel_mesh(const std::vector<VoxelVertex>& v) {
+// The vertices the records stand for (expand_voxel_quad), quad after quad.
+inline std::vector<VoxelVertex> expand(const std::vector<VoxelQuad>& q) {
+    std::vector<VoxelVertex> out(4 * q.size());
+    for (std::size_t i = 0; i < q.size(); ++i) pf::render::expand_voxel_quad(q[i], &out[4 * i]);
+    return out;
+}
+
+inline pf::render::Mesh voxel_mesh(const std::vector<VoxelQuad>& q) {
     pf::render::Mesh m;
     m.name = "voxel box";
-    m.set_voxel_vertices(v);
+    m.set_voxel_quads(q);
     m.recalculate_bounds();
     return m;
 }
 
 // The same quads decoded into the full arrays with the shared index pattern.
-inline pf::render::Mesh full_mesh(const std::vector<VoxelVertex>& v) {
+inline pf::render::Mesh full_mesh(const std::vector<VoxelQuad>& q) {
+    const std::vector<VoxelVertex> v = expand(q);
     std::vector<glm::vec3> pos, nrm;
     std::vector<glm::vec4> col;
     std::vector<glm::vec2> uv;
@@ -58,8 +84,8 @@ inline pf::render::Mesh full_mesh(const std::vector<VoxelVertex>& v) {
         col.push_back(glm::vec4(x.color.r, x.color.g, x.color.b, x.color.a) / 255.0f);
         uv.push_back(pf::render::voxel_uv(x));
     }
-    for (std::uint32_t q = 0; q < v.size() / 4; ++q)
-        for (std::uint32_t k : pf::render::kVoxelQuadPattern) idx.push_back(4 * q + k);
+    for (std::uint32_t i = 0; i < v.size() / 4; ++i)
+        for (std::uint32_t k : pf::render::kVoxelQuadPattern) idx.push_back(4 * i + k);
     pf::render::Mesh m;
     m.name = "full box";
     m.set_index_format(pf::render::IndexFormat::UInt32);
