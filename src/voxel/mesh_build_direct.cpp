@@ -11,12 +11,19 @@ namespace voxel {
 
 void MeshBuildState::SizeDirect() {
     std::size_t total = 0;
+    try {
+        planeFaces.resize(static_cast<std::size_t>(grid.PlaneCount()));
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return;
+    }
     for (std::size_t k = 0; k + 1 < chunkFirst.size(); ++k) {
         chunkOffset[k] = total;
         for (int p = chunkFirst[k]; p < chunkFirst[k + 1]; ++p) {
             int d = 0, s = 0;
             grid.PlaneOf(p, d, s);
-            total += grid.PlaneFaces(d, s);
+            planeFaces[static_cast<std::size_t>(p)] = grid.PlaneFaces(d, s);
+            total += planeFaces[static_cast<std::size_t>(p)];
         }
     }
     try {
@@ -37,6 +44,8 @@ void MeshBuildState::MeshChunkDirect(int chunk, std::uint64_t* lane) {
         CompactQuad* const start = mesh.quads.data() + chunkOffset[chunk];
         CompactQuad* out = start;
         for (int p = chunkFirst[chunk]; p < chunkFirst[chunk + 1]; ++p) {
+            // Most planes of a solid model show no face at all: nothing to look at.
+            if (planeFaces[static_cast<std::size_t>(p)] == 0) continue;
             int d = 0, s = 0;
             grid.PlaneOf(p, d, s);
             const int su = 9 * ((d + 1) % 3), sv = 9 * ((d + 2) % 3), sd = 9 * d;

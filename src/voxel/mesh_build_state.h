@@ -104,6 +104,7 @@ struct MeshBuildState {
     bool direct = false;
     bool mergedMuch = false;
     std::vector<std::size_t> chunkWritten;
+    std::vector<std::size_t> planeFaces;  // a direct build's faces per plane (SizeDirect)
     std::vector<glm::vec3> chunkLo, chunkHi;
     // The build's one shared quad counter: every chunk adds the quads it wrote.
     std::atomic<std::int64_t> quadIndex{0};

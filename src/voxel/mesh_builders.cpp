@@ -567,6 +567,7 @@ void MeshBuildState::Release() {
     std::vector<QuadList>().swap(chunkQuads);
     std::vector<RecordList<CompactQuad>>().swap(chunkCompact);
     chunkWritten = {};
+    planeFaces = {};
     chunkOffset = {};
     chunkLo = {};
     chunkHi = {};
