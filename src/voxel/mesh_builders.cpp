@@ -791,17 +791,18 @@ void MeshBuilderBase::ReleaseBuffers() {
 
 namespace {
 
-// Builds of grids of at least this many cells take long enough (on a virtual machine a sleeping
-// worker can take 60-80 us to wake; a 32^3 grid's build takes about as long) that the worker
-// is woken before the snapshot, which it then helps to take. Measured (bench_voxel vs_bitwise,
-// builds with and without alternating in one process): 10-25 % faster with a colour per cell,
-// up to a third on one-colour solids, spheres and terrain, within noise on 50 % noise and
-// checkerboards. Grids holding colours the keys cannot carry copy their colours on the calling
-// thread as before.
+// Builds of grids with a colour per cell and at least this many cells take long enough (on a
+// virtual machine a sleeping worker can take 60-80 us to wake; a 32^3 grid's build takes about
+// as long) that the worker is woken before the snapshot, which it then helps to take: 10-25 %
+// faster with a colour per cell (bench_voxel vs_bitwise). One-colour builds are short (a 62^3
+// solid takes about as long as the wake-up), so their worker is woken after the snapshot as
+// before; grids holding colours the keys cannot carry copy their colours on the calling thread.
 constexpr int kEarlyWorkerCells = 32 * 32 * 32;
 
 bool WithEarlyWorker(const VoxelData& grid) {
-    return grid.IsValid() && grid.CellCount() >= kEarlyWorkerCells && !grid.Blocks.HasExactColors();
+    std::uint32_t key = 0;
+    return grid.IsValid() && grid.CellCount() >= kEarlyWorkerCells &&
+           !grid.Blocks.HasExactColors() && !grid.Blocks.OneColor(&key);
 }
 
 // Chunks of planes for a build on one worker: small enough that the caller, arriving in
