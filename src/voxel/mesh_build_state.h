@@ -185,7 +185,7 @@ protected:
     // Takes the snapshot (a large grid's slabs shared with free workers when `parallel`);
     // false after logging why the grid cannot be meshed.
     bool Begin(const VoxelData& grid, bool parallel = false);
-    // Begin for a large grid, whose build takes long enough to share:
+    // Begin for a large grid with a colour per cell, whose build takes long enough to share:
     // one worker is woken first, so that its wake-up (tens of microseconds on some machines)
     // overlaps the snapshot, which it helps to take; Launch then hands it the planes.
     bool BeginWithWorker(const VoxelData& grid);
