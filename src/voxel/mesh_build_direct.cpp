@@ -48,22 +48,13 @@ void MeshBuildState::MeshChunkDirect(int chunk, std::uint64_t* lane) {
             if (planeFaces[static_cast<std::size_t>(p)] == 0) continue;
             int d = 0, s = 0;
             grid.PlaneOf(p, d, s);
-            const int su = 9 * ((d + 1) % 3), sv = 9 * ((d + 2) % 3), sd = 9 * d;
-            const std::uint32_t face = static_cast<std::uint32_t>(2 * d) << 27;
+            const CompactQuadShifts shifts(d);
             // No plane meshes into more quads than it shows faces, so the chunk stays within
             // the faces of its planes.
             grid.MeshPlane(
                 d, s, lane, [&](int i, int j, int w, int h, std::uint32_t c, int pl, int, int n) {
                     const MeshColor mc = grid.MeshColorOf(c);
-                    // A face of normal +1 looks down its axis: the odd face code.
-                    out->corner = static_cast<std::uint32_t>(i) << su |
-                                  static_cast<std::uint32_t>(j) << sv |
-                                  static_cast<std::uint32_t>(pl) << sd | face |
-                                  static_cast<std::uint32_t>(n > 0) << 27;
-                    out->extent =
-                        static_cast<std::uint32_t>(w) << su | static_cast<std::uint32_t>(h) << sv;
-                    out->color = {mc.r, mc.g, mc.b, mc.a};
-                    ++out;
+                    *out++ = shifts.Record(i, j, w, h, pl, n, {mc.r, mc.g, mc.b, mc.a});
                 });
         }
         written = static_cast<std::size_t>(out - start);

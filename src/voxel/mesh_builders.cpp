@@ -53,20 +53,11 @@ inline void WriteQuad(const PackedQuad& q, MeshColor color, std::uint32_t b, glm
     c[0] = c[1] = c[2] = c[3] = color;
 }
 
-// The quad record of one quad (VoxelMesh::quads): corner coordinates are the cell numbers of
-// the face's corners.
+// The quad record of one quad (VoxelMesh::quads).
 template <int d>
 inline CompactQuad CompactRecord(const PackedQuad& q, pf::render::Color32 color) {
-    constexpr int u = (d + 1) % 3, w = (d + 2) % 3;
-    std::uint32_t c[3];
-    c[u] = static_cast<std::uint32_t>(q.i);
-    c[w] = static_cast<std::uint32_t>(q.j);
-    c[d] = static_cast<std::uint32_t>(q.plane);
-    const bool negative = q.normal > 0;  // a face of normal +1 looks down its axis
-    return {pf::render::pack_voxel_vertex(c[0], c[1], c[2], 2 * d + (negative ? 1 : 0), 0),
-            static_cast<std::uint32_t>(q.width) << (9 * u) | static_cast<std::uint32_t>(q.height)
-                                                                 << (9 * w),
-            color};
+    constexpr CompactQuadShifts shifts(d);
+    return shifts.Record(q.i, q.j, q.width, q.height, q.plane, q.normal, color);
 }
 
 #if PS_VOXEL_STREAM_STORES
@@ -312,21 +303,12 @@ void MeshBuildState::MeshChunk(int chunk, std::uint64_t* lane) {
     }
     // The quad in the vertex word's terms, with its colour: the mesh's own record.
     run(chunkCompact, [&](RecordList<CompactQuad>& out, int d, int s) {
-        const int su = 9 * ((d + 1) % 3), sv = 9 * ((d + 2) % 3), sd = 9 * d;
-        const std::uint32_t face = static_cast<std::uint32_t>(2 * d) << 27;
+        const CompactQuadShifts shifts(d);
         grid.MeshPlane(d, s, lane,
                        [&](int i, int j, int w, int h, std::uint32_t c, int pl, int, int n) {
                            const MeshColor mc = grid.MeshColorOf(c);
-                           CompactQuad q;
-                           // A face of normal +1 looks down its axis: the odd face code.
-                           q.corner = static_cast<std::uint32_t>(i) << su |
-                                      static_cast<std::uint32_t>(j) << sv |
-                                      static_cast<std::uint32_t>(pl) << sd | face |
-                                      static_cast<std::uint32_t>(n > 0) << 27;
-                           q.extent = static_cast<std::uint32_t>(w) << su |
-                                      static_cast<std::uint32_t>(h) << sv;
-                           q.color = {mc.r, mc.g, mc.b, mc.a};
-                           out.push_back(q);
+                           out.push_back(
+                               shifts.Record(i, j, w, h, pl, n, {mc.r, mc.g, mc.b, mc.a}));
                        });
     });
 }
