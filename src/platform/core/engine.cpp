@@ -40,6 +40,8 @@ void Engine::add_system(EngineSystem* s) {
 void Engine::remove_system(EngineSystem* s) { std::erase(systems_, s); }
 
 void Engine::frame(double real_seconds) {
+    // A scene built since the last frame (the first one, loaded directly) is announced now.
+    announce_loads();
     // 1. Input.
     events_.clear();
     const int steps = Time::begin_frame(real_seconds);  // 2. Time (frame count advances here)
@@ -70,11 +72,15 @@ void Engine::frame(double real_seconds) {
     world_.end_of_frame();
     for (auto* s : systems_) s->end_of_frame();
     if (scenes_.has_pending()) {
-        const int before = scenes_.loads_completed();
         scenes_.apply_pending();
-        if (scenes_.loads_completed() != before)
-            for (auto* s : systems_) s->scene_loaded();
+        announce_loads();
     }
+}
+
+void Engine::announce_loads() {
+    if (scenes_.loads_completed() == loads_announced_) return;
+    loads_announced_ = scenes_.loads_completed();
+    for (auto* s : systems_) s->scene_loaded();
 }
 
 void Engine::run_frames(int64_t frames) {

@@ -56,6 +56,9 @@ public:
     std::vector<std::function<void()>> on_pause_or_quit;  // e.g. save the store
 
 private:
+    // Tells the systems of every scene built since they last heard (scene_loaded).
+    void announce_loads();
+
     EngineOptions options_;
     RoutineScheduler routines_;
     World world_;
@@ -65,6 +68,7 @@ private:
     std::vector<PointerEvent> events_;
     bool quit_requested_ = false;
     bool quit_done_ = false;
+    int loads_announced_ = 0;  // scene loads the systems have been told of
 };
 
 }  // namespace pf

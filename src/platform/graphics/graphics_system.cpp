@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_set>
 
 #include "platform/core/world.h"
 #include "platform/graphics/camera_component.h"
@@ -55,6 +56,15 @@ std::shared_ptr<render::RenderTexture> GraphicsSystem::render_texture(const std:
     auto& t = targets_[name];
     if (!t) t = renderer_.create_render_texture(w, h);
     return t;
+}
+
+void GraphicsSystem::scene_loaded() {
+    // Built now, a shader variant costs the load rather than a stall in the scene's first frames
+    // (the voxel variant of a material included).
+    std::unordered_set<const render::Material*> seen;
+    for (MeshRenderer* r : world_.find_objects_of_type<MeshRenderer>())
+        for (const auto& m : r->draw_materials())
+            if (m && seen.insert(m.get()).second) renderer_.prepare(*m);
 }
 
 void GraphicsSystem::render() {

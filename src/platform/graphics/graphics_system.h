@@ -26,6 +26,8 @@ public:
     static GraphicsSystem* current();
 
     void render() override;
+    // Has the renderer build the shader variants of every material the new scene draws with.
+    void scene_loaded() override;
     render::Renderer& renderer() { return renderer_; }
     // Writes frame N to dir/frame_NNNNNN.png every `every` frames (0: never).
     void set_screenshots(std::string dir, int every);

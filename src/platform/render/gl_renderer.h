@@ -57,7 +57,7 @@ public:
     void bind_shader_source(Material& material);
     // Builds the material's shader variants now (the one for voxel vertices too, where the shader
     // has it); false (and the log) when one does not build.
-    bool prepare(const Material& material);
+    bool prepare(const Material& material) override;
     // Shader variants compiled so far (built, or tried and failed).
     std::size_t programs_built() const;
 

@@ -21,6 +21,7 @@
 namespace pf::render {
 
 class LineRenderer;
+class Material;
 class ParticleEffect;
 
 struct RenderStats {
@@ -70,6 +71,12 @@ public:
                              const RenderTexture* from = nullptr) = 0;
     // Writes what the screen shows now to a PNG (call before swapping buffers).
     virtual bool save_png(const std::string& path) = 0;
+    // Builds the shader variants the material draws with now rather than in the frame that
+    // first shows it; false (and the log) when one does not build. Nothing to build here.
+    virtual bool prepare(const Material& material) {
+        (void)material;
+        return true;
+    }
 
     // This frame's counts (the last frame's after end_frame, until the next begin_frame).
     const RenderStats& stats() const { return stats_; }
