@@ -66,7 +66,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         files["build.json"] = R"({"scenes": ["scenes/boxes.json", "scenes/empty.json"]})";
-        // Two renderers on the shared default material, one with its own.
+        // Three renderers on the shared default material (the test gives C one of its own).
         files["scenes/boxes.json"] = R"({"objects": [
             {"name": "A", "components": [{"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer"}]},
             {"name": "B", "components": [{"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer"}]},
