@@ -18,6 +18,7 @@
 #include "voxel/mesh_packed_quad.h"
 #include "voxel/mesh_quad_list.h"
 #include "voxel/mesh_scratch.h"
+#include "voxel/two_ended_claims.h"
 #include "voxel/voxel_mesh.h"
 
 namespace voxel {
@@ -37,12 +38,14 @@ struct MeshBuildControl {
     // The state the build's jobs work on, kept alive with this block for jobs that run after
     // the owner has gone.
     std::shared_ptr<MeshBuildState> state;
-    std::atomic<int> nextChunk{0};
-    std::atomic<int> nextLane{0};
+    // Chunks to mesh and then chunks of the mesh arrays to fill, the owner's thread taking
+    // them from the front and the workers from the back.
+    TwoEndedClaims chunkClaims;
+    std::atomic<int> nextLane{0};  // lanes taken by workers (theirs count from 1)
     std::atomic<int> chunksDone{0};
     // Flags as ints: waiting on them is a plain futex wait on their own address.
     std::atomic<int> assemblyReady{0};  // mesh arrays sized, chunk offsets known
-    std::atomic<int> nextAssembly{0};
+    TwoEndedClaims assemblyClaims;
     std::atomic<int> assemblyDone{0};
     std::atomic<int> done{0};
 
@@ -54,7 +57,7 @@ struct MeshBuildControl {
         std::atomic<int> open{0};
         int count = 0;                                   // set before `open`
         const std::function<void(int)>* body = nullptr;  // valid while a piece is unclaimed
-        std::atomic<int> next{0};
+        TwoEndedClaims claims;  // the owner from the front, the worker from the back
         std::atomic<int> done{0};
         std::atomic<bool> failed{false};
     };
@@ -66,12 +69,13 @@ struct MeshBuildControl {
     // Back to the state of a fresh block for a build of `chunks` chunks.
     void Reset(int chunks) {
         chunkCount = chunks;
-        for (std::atomic<int>* a : {&nextChunk, &nextLane, &chunksDone, &assemblyReady,
-                                    &nextAssembly, &assemblyDone, &done})
+        for (std::atomic<int>* a : {&nextLane, &chunksDone, &assemblyReady, &assemblyDone, &done})
             a->store(0, std::memory_order_relaxed);
+        chunkClaims.Reset();
+        assemblyClaims.Reset();
         for (SharedLoop& l : loops) {
             l.open.store(0, std::memory_order_relaxed);
-            l.next.store(0, std::memory_order_relaxed);
+            l.claims.Reset();
             l.done.store(0, std::memory_order_relaxed);
             l.failed.store(false, std::memory_order_relaxed);
             l.count = 0;
@@ -122,7 +126,8 @@ struct MeshBuildState {
     // Splits the planes into chunks (boundaries given as plane numbers, ending at PlaneCount)
     // and reserves the scratch of `laneCount` participants.
     void Prepare(const std::vector<int>& boundaries, int laneCount);
-    // Meshes chunks while any is left, then fills chunks of the mesh arrays. With
+    // Meshes chunks while any is left, then fills chunks of the mesh arrays (the owner's thread
+    // claiming from the first chunk, workers from the last). With
     // `waitForAssembly` (the owner's thread) it stays until the build is done; a worker waits
     // up to about 50 us for the arrays to be sized and leaves as soon as nothing can be claimed.
     void Participate(MeshBuildControl& control, bool waitForAssembly);

@@ -156,10 +156,11 @@ void RunShared(int count, const std::function<void(int)>& body) {
     if (loop->failed.load(std::memory_order_relaxed)) throw std::bad_alloc();
 }
 
-// Runs pieces of a shared loop of the snapshot until none is left to claim.
-void DrainLoop(MeshBuildControl::SharedLoop& l) {
+// Runs pieces of a shared loop of the snapshot until none is left to claim: the owner's thread
+// from the first piece on, the worker from the last.
+void DrainLoop(MeshBuildControl::SharedLoop& l, bool worker) {
     for (;;) {
-        const int k = l.next.fetch_add(1, std::memory_order_relaxed);
+        const int k = l.claims.Claim(l.count, worker);
         if (k >= l.count) return;
         try {
             (*l.body)(k);
@@ -181,7 +182,7 @@ void RunWithEarlyWorker(MeshBuildControl& c, int count, const std::function<void
     l.count = count;
     l.body = &body;
     l.open.store(1, std::memory_order_release);
-    DrainLoop(l);
+    DrainLoop(l, false);
     // What is left is the piece the worker is taking: a few microseconds.
     while (l.done.load(std::memory_order_acquire) < count) {
 #if defined(__SSE2__)
@@ -199,7 +200,7 @@ void EarlyWorker(MeshBuildState& st, MeshBuildControl& c) {
     for (int k = 0; !c.planned.load(std::memory_order_acquire); ++k) {
         if (loop < MeshBuildControl::kSnapshotLoops &&
             c.loops[loop].open.load(std::memory_order_acquire)) {
-            DrainLoop(c.loops[loop++]);
+            DrainLoop(c.loops[loop++], true);
             until = std::chrono::steady_clock::now() + kAssemblySpin;
             continue;
         }
@@ -487,9 +488,12 @@ void MeshBuildState::Participate(MeshBuildControl& control, bool waitForAssembly
     const int chunks = control.chunkCount;
     int lane = -1;
     for (;;) {
-        const int chunk = control.nextChunk.fetch_add(1, std::memory_order_relaxed);
+        const int chunk = control.chunkClaims.Claim(chunks, !waitForAssembly);
         if (chunk >= chunks) break;
-        if (lane < 0) lane = control.nextLane.fetch_add(1, std::memory_order_relaxed);
+        // The owner's thread keeps lane 0, so each lane stays with one thread build after build.
+        if (lane < 0)
+            lane =
+                waitForAssembly ? 0 : 1 + control.nextLane.fetch_add(1, std::memory_order_relaxed);
         std::uint64_t* scratchLane =
             scratch.data() +
             static_cast<std::size_t>(lane) * std::max<std::size_t>(grid.ScratchWords(), 1);
@@ -528,7 +532,7 @@ void MeshBuildState::Participate(MeshBuildControl& control, bool waitForAssembly
         }
     }
     for (;;) {
-        const int chunk = control.nextAssembly.fetch_add(1, std::memory_order_relaxed);
+        const int chunk = control.assemblyClaims.Claim(chunks, !waitForAssembly);
         if (chunk >= chunks) break;
         FillChunk(chunk);
         if (control.assemblyDone.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) {
