@@ -696,6 +696,7 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
         if (!hereControl_) hereControl_ = std::make_unique<MeshBuildControl>();
         hereControl_->Reset(chunks);
         st.Participate(*hereControl_, true);
+        st.grid.DropGridKeys();
         return;  // no control kept: the build reads as complete
     }
     if (early_) {
@@ -719,8 +720,12 @@ void MeshBuilderBase::Launch(const std::vector<int>& boundaries, int jobs) {
 }
 
 void MeshBuilderBase::Wait() {
-    if (!control_) return;
+    if (!control_) {
+        if (state_) state_->grid.DropGridKeys();  // nothing runs (or ran inline)
+        return;
+    }
     state_->Participate(*control_, true);
+    state_->grid.DropGridKeys();
     // The workers' jobs may still be winding down; they only touch their own control block.
     control_.reset();
     handle = {};

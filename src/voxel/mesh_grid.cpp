@@ -113,6 +113,7 @@ void MeshGrid::Release() {
     surface_.Release();
     surface_base_.Release();
     for (auto& k : axisKeys_) k.Release();
+    gridKeys_.reset();
     std::vector<Slab>().swap(slabs_);
     x_union_ = {};
     keys_ = {};
@@ -194,7 +195,6 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
     std::vector<glm::vec4>& colors = slab.colors;
     std::uint32_t* xKeys = axisKeys_[0].data();
     std::uint32_t* yKeys = axisKeys_[1].data();
-    std::uint32_t* zKeys = axisKeys_[2].data();
     const std::uint32_t* cellKeys = blocks.Keys();
     const std::size_t Z = static_cast<std::size_t>(size_.z);
     const bool slots = floatColors_;  // surface bits and ranks for the float colours only
@@ -223,14 +223,9 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
             const std::size_t cell = cells + static_cast<std::size_t>(w) * 64;
             if (keyRows_) {
                 // Each key where the merges of the cell's faces read it (the slabs write
-                // apart): faces across z at the cell's index, across x at (x, z, y), across y
-                // at (y, x, z).
-                const std::uint64_t xf = occ & ~(left & right), yf = occ & ~(a & b),
-                                    zf = occ & ~(c & d);
-                for (std::uint64_t m = zf; m; m &= m - 1) {
-                    const std::size_t at = cell + static_cast<std::size_t>(std::countr_zero(m));
-                    zKeys[at] = cellKeys[at];
-                }
+                // apart): faces across x at (x, z, y), across y at (y, x, z). Faces across z
+                // read the grid's own keys.
+                const std::uint64_t xf = occ & ~(left & right), yf = occ & ~(a & b);
                 const std::size_t x0 = static_cast<std::size_t>(w) * 64;
                 const std::size_t yy = static_cast<std::size_t>(y),
                                   zz = static_cast<std::size_t>(z);
@@ -320,6 +315,7 @@ std::size_t MeshGrid::PlaneFaces(int d, int s) const {
 }
 
 bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach, int slabCells) {
+    gridKeys_.reset();
     if (!grid.IsValid()) return false;
     size_ = grid.Size;
     const int X = size_.x, Y = size_.y, Z = size_.z;
@@ -354,8 +350,11 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach, int slabCells
     }
     // Keys by plane order (only the surface cells' are written; pages no surface cell reaches
     // are never touched), with room after the last row for reads four keys at a time.
-    if (keyRows_)
+    static_assert(VoxelBlocks::kKeyPad >= 72);
+    if (keyRows_) {
         for (auto& k : axisKeys_) k.Ensure(grid.CellCount() + 72);
+        gridKeys_ = grid.Blocks.SharedKeys();
+    }
     // Per plane: the two masks, then right- and up-equality bits and a colour slot per cell.
     for (int d = 0; d < 3; ++d) {
         const std::size_t V = static_cast<std::size_t>(size_[(d + 2) % 3]);

@@ -4,8 +4,11 @@
 // from the grid, nothing copied), the 8-bit colour keys of the surface cells (every colour whole
 // 255ths), or the float colours of the surface cells (grids holding any other colour).
 // Taken on the calling thread from the live grid, then read-only, so any number of worker jobs
-// may mesh planes of it at once (each with its own scratch). Storage is kept between snapshots
-// of one owner, so taking a snapshot of a model no larger than before allocates nothing.
+// may mesh planes of it at once (each with its own scratch). The grid's own colour keys are
+// shared, not copied (the grid copies them before its next write while the snapshot holds them):
+// the owner lets go of them with DropGridKeys once the build is done. Storage is kept between
+// snapshots of one owner, so taking a snapshot of a model no larger than before allocates
+// nothing.
 #pragma once
 
 #include <bit>
@@ -14,6 +17,7 @@
 #include <functional>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <vector>
 
 #include "voxel/mesh_packed_quad.h"
@@ -38,6 +42,9 @@ public:
     static constexpr int kSlabCells = 256 * 1024;
     // Frees every buffer (the snapshot then reads as an empty grid).
     void Release();
+    // Lets go of the grid's keys once no plane is being meshed any more, so that the grid's
+    // next write need not copy them. Planes are not meshed after this until the next Take.
+    void DropGridKeys() { gridKeys_.reset(); }
 
     const glm::ivec3& size() const { return size_; }
     // X + Y + Z + 3 planes: for each axis, the slices -1 .. size-1.
@@ -143,12 +150,13 @@ private:
     bool keyed_ = false;
     std::vector<std::uint32_t> keys_;  // per colour slot, when keyed_
     // Every colour of the grid is whole 255ths and there is more than one: a quad's colour slot
-    // is its key, and axisKeys_[d] holds the key of every cell with a face across axis d in the
-    // order the planes across d read them (slice, then row along v, then column along u), so
-    // each mask row's keys lie side by side; along z that is the cell's own index. Other
-    // entries are stale.
+    // is its key, and the planes across axis d read their keys in the order slice, row along
+    // v, column along u, so each mask row's keys lie side by side. Along z that is the grid's
+    // own order: gridKeys_ are the grid's keys, shared. axisKeys_[d] for x and y hold the key
+    // of every cell with a face across d in that order; their other entries are stale.
     bool keyRows_ = false;
-    ScratchArray<std::uint32_t> axisKeys_[3];
+    ScratchArray<std::uint32_t> axisKeys_[2];
+    std::shared_ptr<const std::vector<std::uint32_t>> gridKeys_;
     bool floatColors_ = false;  // colors_ holds the surface cells' float colours
     std::size_t exposed_ = 0;
     glm::ivec3 lo_{0, 0, 0}, hi_{0, 0, 0};  // occupied cells lie in [lo, hi) on each axis

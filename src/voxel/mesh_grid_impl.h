@@ -254,9 +254,10 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
     const int U = size_[(d + 1) % 3], V = size_[(d + 2) % 3];
     const int Wu = kSingleWord ? 1 : words_[d];
     // The keys of the cells of slice cellPlane, row j (along v) after row, i (along u) within.
-    const std::uint32_t* keys = axisKeys_[d].data() + static_cast<std::size_t>(cellPlane) *
-                                                          static_cast<std::size_t>(V) *
-                                                          static_cast<std::size_t>(U);
+    const std::uint32_t* planes = d == 2 ? gridKeys_->data() : axisKeys_[d].data();
+    const std::uint32_t* keys = planes + static_cast<std::size_t>(cellPlane) *
+                                             static_cast<std::size_t>(V) *
+                                             static_cast<std::size_t>(U);
     const auto keyAt = [&](int i, int j) {
         return keys[static_cast<std::size_t>(j) * static_cast<std::size_t>(U) +
                     static_cast<std::size_t>(i)];

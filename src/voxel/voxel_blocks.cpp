@@ -1,5 +1,6 @@
 #include "voxel/voxel_blocks.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -48,7 +49,11 @@ void VoxelBlocks::assign(std::size_t count, const Voxel& v) {
     exact_active_ = 0;
     std::uint32_t key = 0;
     const bool keyed = KeyOf(v.color, &key);
-    keys_.assign(count, keyed ? key : 0u);
+    // A buffer of its own: a snapshot or copy holding the old keys keeps them.
+    auto keys = std::make_shared<std::vector<std::uint32_t>>(count + kKeyPad, 0u);
+    if (keyed && key != 0)
+        std::fill(keys->begin(), keys->begin() + static_cast<std::ptrdiff_t>(count), key);
+    keys_ = std::move(keys);
     const std::size_t words = (count + 63) / 64;
     bits_.assign(words + 1, 0);
     if (!keyed && count) {
@@ -70,6 +75,10 @@ void VoxelBlocks::assign(std::size_t count, const Voxel& v) {
     }
 }
 
+void VoxelBlocks::Unshare() {
+    keys_ = std::make_shared<std::vector<std::uint32_t>>(*keys_);
+}
+
 void VoxelBlocks::DropExact(std::size_t i) {
     if (!IsExact(i)) return;
     exact_bits_[i >> 6] &= ~(1ull << (i & 63));
@@ -82,7 +91,7 @@ void VoxelBlocks::SetColor(std::size_t i, const glm::vec4& c) {
     std::uint32_t key = 0;
     if (KeyOf(c, &key)) {
         if (exact_count_ != 0) DropExact(i);
-        keys_[i] = key;
+        WritableKeys()[i] = key;
     } else {
         if (exact_bits_.empty()) {
             exact_bits_.assign(bits_.size(), 0);
@@ -93,7 +102,7 @@ void VoxelBlocks::SetColor(std::size_t i, const glm::vec4& c) {
             ++exact_count_;
         }
         exact_[i] = c;
-        keys_[i] = 0;
+        WritableKeys()[i] = 0;
     }
     if (active) CountIn(i);
 }

@@ -4,14 +4,18 @@
 // (every colour the Voxel constructor makes), and the float colour of any other cell kept aside
 // so that it reads back unchanged. operator[] on a mutable container gives a proxy with `active`
 // and `color` members, so `blocks[i].active = true` and `blocks[i] = Voxel()` work as on a
-// vector of voxels; every write keeps the bits and keys up to date. Plain value owned by its
-// grid; not synchronised.
+// vector of voxels; every write keeps the bits and keys up to date. The keys are shared, copy on
+// write, with copies of the blocks and with mesh snapshots (SharedKeys), so a snapshot reads them
+// without copying while the grid goes on changing. Plain value owned by its grid; not
+// synchronised (a copy may be read on another thread while the original is written).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <glm/vec4.hpp>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "voxel/voxel.h"
@@ -116,7 +120,7 @@ public:
     glm::vec4 Color(std::size_t i) const {
         if (exact_count_ != 0 && IsExact(i)) [[unlikely]]
             return exact_[i];
-        return ColorOfKey(keys_[i]);
+        return ColorOfKey((*keys_)[i]);
     }
     Voxel Get(std::size_t i) const {
         Voxel v;
@@ -148,7 +152,7 @@ public:
         if (word & bit) CountOut(i);
         if (exact_count_ != 0) [[unlikely]]
             DropExact(i);
-        keys_[i] = key;
+        WritableKeys()[i] = key;
         word |= bit;
         CountIn(i);
     }
@@ -156,8 +160,14 @@ public:
     // Occupancy words (bit i of word i / 64 is cell i), followed by one zero word, so that any
     // 64 bits from a cell may be read as two words.
     const std::uint64_t* ActiveWords() const { return bits_.data(); }
-    // The colour key of every cell; for a cell with IsExact() it only approximates the colour.
-    const std::uint32_t* Keys() const { return keys_.data(); }
+    // The colour key of every cell, then kKeyPad zero keys; for a cell with IsExact() it only
+    // approximates the colour.
+    const std::uint32_t* Keys() const { return keys_ ? keys_->data() : nullptr; }
+    // The keys as they stand, for a reader on any thread: later writes to these blocks go to a
+    // copy of their own while the holder keeps this one.
+    std::shared_ptr<const std::vector<std::uint32_t>> SharedKeys() const { return keys_; }
+    // Zero keys after the last cell's, so that rows of keys may be read a few keys past the end.
+    static constexpr std::size_t kKeyPad = 72;
     // Some cell holds a colour that keys cannot carry (not whole 255ths, or not finite).
     bool HasExactColors() const { return exact_count_ != 0; }
     bool IsExact(std::size_t i) const { return (exact_bits_[i >> 6] >> (i & 63)) & 1u; }
@@ -196,7 +206,7 @@ private:
             return;
         }
         if (overflow_) return;
-        const std::uint32_t k = keys_[i];
+        const std::uint32_t k = (*keys_)[i];
         if (slot_count_[0] != 0 && slot_key_[0] == k) {
             ++slot_count_[0];
         } else if (slot_count_[1] != 0 && slot_key_[1] == k) {
@@ -217,17 +227,29 @@ private:
             return;
         }
         if (overflow_) return;
-        const std::uint32_t k = keys_[i];
+        const std::uint32_t k = (*keys_)[i];
         if (slot_count_[0] != 0 && slot_key_[0] == k)
             --slot_count_[0];
         else if (slot_count_[1] != 0 && slot_key_[1] == k)
             --slot_count_[1];
     }
     void DropExact(std::size_t i);
+    // The keys, copied first while anyone else holds them. A holder on another thread that
+    // has just let go read them before its release; the fence orders those reads before our
+    // writes.
+    std::uint32_t* WritableKeys() {
+        if (keys_.use_count() > 1) [[unlikely]]
+            Unshare();
+        else
+            std::atomic_thread_fence(std::memory_order_acquire);
+        return keys_->data();
+    }
+    void Unshare();
 
     std::size_t size_ = 0;
     std::vector<std::uint64_t> bits_;
-    std::vector<std::uint32_t> keys_;
+    // Never null once assigned; shared with copies and snapshots until written.
+    std::shared_ptr<std::vector<std::uint32_t>> keys_;
     // Only allocated once some cell holds an exact colour.
     std::vector<std::uint64_t> exact_bits_;
     std::vector<glm::vec4> exact_;

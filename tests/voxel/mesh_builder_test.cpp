@@ -480,18 +480,31 @@ TEST(MeshBuilders, BuildsAheadOfTheirQueuedJobsStayWholeAndTheJobsRunHarmlesslyL
 
 TEST(MeshBuilders, WorkersFinishWithoutTheOwnerAndIgnoreLaterEdits) {
     // The game's way: start, change the live grid at once, poll once per frame, then harvest.
-    for (bool parallel : {false, true}) {
-        auto grid = fixtures::Make({64, 64, 64}, Shape::Random, Coloring::Few, 9, 0.3);
-        const auto expected = Keys(reference::GreedyMesh(grid));
-        MeshBuilderParallel b;
-        b.StartMeshDrawing(grid, voxel::MeshArrayLength(grid.CellCount()),
-                           pf::jobs::Allocator::Persistent, parallel);
-        for (std::size_t i = 0; i < grid.Blocks.size(); i += 3) grid.Blocks[i] = Voxel();
-        while (!b.IsCompleted()) std::this_thread::yield();
-        auto m = b.GetVoxelObject(true);
-        ASSERT_TRUE(m);
-        EXPECT_TRUE(Keys(*m) == expected) << "parallel " << parallel;
-    }
+    // With a colour per cell the build reads the grid's own keys, which the edits must not
+    // reach; the grid reads back its edits.
+    const glm::vec4 red(1.0f, 0.0f, 0.0f, 1.0f);
+    for (Coloring coloring : {Coloring::Few, Coloring::PerVoxel})
+        for (bool parallel : {false, true}) {
+            auto grid = fixtures::Make({64, 64, 64}, Shape::Random, coloring, 9, 0.3);
+            const auto expected = Keys(reference::GreedyMesh(grid));
+            MeshBuilderParallel b;
+            b.StartMeshDrawing(grid, voxel::MeshArrayLength(grid.CellCount()),
+                               pf::jobs::Allocator::Persistent, parallel);
+            for (std::size_t i = 0; i < grid.Blocks.size(); i += 3) grid.Blocks[i] = Voxel();
+            for (std::size_t i = 1; i < grid.Blocks.size(); i += 5) grid.Blocks[i].color = red;
+            while (!b.IsCompleted()) std::this_thread::yield();
+            auto m = b.GetVoxelObject(true);
+            ASSERT_TRUE(m);
+            EXPECT_TRUE(Keys(*m) == expected)
+                << "colouring " << static_cast<int>(coloring) << " parallel " << parallel;
+            EXPECT_EQ(static_cast<glm::vec4>(grid.Blocks[1].color), red);
+            EXPECT_FALSE(grid.Blocks[3].active);
+            // Built again, the edits show.
+            b.Dispose();
+            auto again = Build(Kind::Fast, grid, voxel::MeshArrayLength(grid.CellCount()));
+            ASSERT_TRUE(again);
+            EXPECT_TRUE(Keys(*again) == Keys(reference::GreedyMesh(grid)));
+        }
 }
 
 TEST(MeshBuilders, CompactVerticesUpTo511CellsAndFullArraysPastThem) {

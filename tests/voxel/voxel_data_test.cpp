@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "platform/log/log.h"
@@ -93,6 +94,36 @@ TEST(VoxelBlocks, EditsReadBackExactlyAndKeepTheBitsInStep) {
     EXPECT_EQ(fromVector.size(), 2u);
     EXPECT_TRUE(fromVector[0].active);
     EXPECT_FALSE(fromVector[1].active);
+}
+
+// Copies and shared keys see the keys as they were when taken, whichever side is written after,
+// through each kind of write; the keys end in zeros past the last cell.
+TEST(VoxelBlocks, SharedKeysStayAsTakenWhileEitherSideIsWritten) {
+    const glm::vec4 red(1, 0, 0, 1);
+    VoxelBlocks a(70);
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = Voxel(glm::vec4(0, 0, 255, 255), true);
+    const std::uint32_t blueKey = a.Keys()[0];
+    const std::function<void(VoxelBlocks&)> writes[] = {
+        [&](VoxelBlocks& b) { b[5].color = red; }, [&](VoxelBlocks& b) { b[5] = Voxel(); },
+        [&](VoxelBlocks& b) { b.SetActiveKey(5, VoxelBlocks::KeyOf255(255, 0, 0)); },
+        [&](VoxelBlocks& b) { b[5].color = glm::vec4(0.5f, 0.25f, 0.125f, 1); },  // exact colour
+    };
+    for (const auto& write : writes) {
+        VoxelBlocks copy = a;
+        const auto held = a.SharedKeys();
+        write(copy);  // the copy's write leaves the original and the held keys
+        EXPECT_EQ(a.Keys()[5], blueKey);
+        EXPECT_EQ((*held)[5], blueKey);
+        EXPECT_NE(copy.Keys()[5], blueKey);
+        VoxelBlocks original = a;
+        write(a);  // and the original's leaves the held keys and the earlier copy
+        EXPECT_EQ((*held)[5], blueKey);
+        EXPECT_EQ(original.Keys()[5], blueKey);
+        EXPECT_NE(a.Keys()[5], blueKey);
+        a = original;
+    }
+    ASSERT_EQ(a.SharedKeys()->size(), a.size() + VoxelBlocks::kKeyPad);
+    for (std::size_t i = a.size(); i < a.SharedKeys()->size(); ++i) EXPECT_EQ(a.Keys()[i], 0u);
 }
 
 TEST(VoxelBlocks, OneColourIsCountedOverEdits) {
