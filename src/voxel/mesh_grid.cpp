@@ -112,7 +112,6 @@ void MeshGrid::Release() {
     for (auto& l : layout_) l.Release();
     surface_.Release();
     surface_base_.Release();
-    for (auto& k : axisKeys_) k.Release();
     gridKeys_.reset();
     std::vector<Slab>().swap(slabs_);
     x_union_ = {};
@@ -193,11 +192,6 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
     std::uint64_t* surface = surface_.data();
     std::uint32_t* base = surface_base_.data();
     std::vector<glm::vec4>& colors = slab.colors;
-    std::uint32_t* xKeys = axisKeys_[0].data();
-    std::uint32_t* yKeys = axisKeys_[1].data();
-    const std::uint32_t* cellKeys = blocks.Keys();
-    const std::size_t Z = static_cast<std::size_t>(size_.z);
-    const bool slots = floatColors_;  // surface bits and ranks for the float colours only
     for (int y = 0; y < Y; ++y) {
         const std::size_t r = static_cast<std::size_t>(z) * Y + y;
         const std::size_t inLayer = static_cast<std::size_t>(y) * Wx;
@@ -209,10 +203,10 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
         const std::size_t cells = r * X;
         for (int w = 0; w < Wx; ++w) {
             const std::size_t k = r * Wx + w;
-            if (slots) base[k] = static_cast<std::uint32_t>(colors.size());
+            base[k] = static_cast<std::uint32_t>(colors.size());
             const std::uint64_t occ = row[w];
             if (occ == 0) {
-                if (slots) surface[k] = 0;
+                surface[k] = 0;
                 continue;
             }
             const std::uint64_t left = (occ << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
@@ -221,28 +215,10 @@ void MeshGrid::SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_
             const std::uint64_t b = yp ? yp[w] : 0, d = zp ? zp[w] : 0;
             std::uint64_t surf = occ & ~(left & right & a & b & c & d);
             const std::size_t cell = cells + static_cast<std::size_t>(w) * 64;
-            if (keyRows_) {
-                // Each key where the merges of the cell's faces read it (the slabs write
-                // apart): faces across x at (x, z, y), across y at (y, x, z). Faces across z
-                // read the grid's own keys.
-                const std::uint64_t xf = occ & ~(left & right), yf = occ & ~(a & b);
-                const std::size_t x0 = static_cast<std::size_t>(w) * 64;
-                const std::size_t yy = static_cast<std::size_t>(y),
-                                  zz = static_cast<std::size_t>(z);
-                for (std::uint64_t m = xf; m; m &= m - 1) {
-                    const std::size_t x = x0 + static_cast<std::size_t>(std::countr_zero(m));
-                    xKeys[(x * Z + zz) * Y + yy] = cellKeys[cells + x];
-                }
-                for (std::uint64_t m = yf; m; m &= m - 1) {
-                    const std::size_t x = x0 + static_cast<std::size_t>(std::countr_zero(m));
-                    yKeys[(yy * X + x) * Z + zz] = cellKeys[cells + x];
-                }
-            } else {
-                surface[k] = surf;
-                for (; surf; surf &= surf - 1)
-                    colors.push_back(
-                        blocks.Color(cell + static_cast<std::size_t>(std::countr_zero(surf))));
-            }
+            surface[k] = surf;
+            for (; surf; surf &= surf - 1)
+                colors.push_back(
+                    blocks.Color(cell + static_cast<std::size_t>(std::countr_zero(surf))));
         }
     }
 }
@@ -267,11 +243,11 @@ void MeshGrid::TakeSlab(const VoxelBlocks& blocks, Slab& slab) {
     const auto layerRows = [&](int z) {
         return layout_[2].data() + static_cast<std::size_t>(z) * layerWords;
     };
-    // Occupancy and faces of layer z, then (with more than one colour) the surface cells of
-    // layer z - 1 (now that both its neighbour layers are known) and their colours, read while
-    // the layer is still in cache. Per z the (y rows, x bits) matrix transposes into rows x with
+    // Occupancy and faces of layer z, then (with float colours) the surface cells of layer
+    // z - 1 (now that both its neighbour layers are known) and their colours, read while the
+    // layer is still in cache. Per z the (y rows, x bits) matrix transposes into rows x with
     // bits y for the planes across x.
-    const bool surface = floatColors_ || keyRows_;
+    const bool surface = floatColors_;
     for (int z = slab.z0; z < slab.z1; ++z) {
         ScanLayer(blocks, z, layerRows(z), z > slab.z0 ? layerRows(z - 1) : before, &slab);
         TransposeRows(L2 + static_cast<std::size_t>(z) * layerWords, Wx, Y, X,
@@ -348,13 +324,10 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach, int slabCells
         surface_.Ensure(rowsX * Wx);
         surface_base_.Ensure(rowsX * Wx);
     }
-    // Keys by plane order (only the surface cells' are written; pages no surface cell reaches
-    // are never touched), with room after the last row for reads four keys at a time.
+    // The grid's keys as they stand, with room after the last row for reads four keys at a
+    // time.
     static_assert(VoxelBlocks::kKeyPad >= 72);
-    if (keyRows_) {
-        for (auto& k : axisKeys_) k.Ensure(grid.CellCount() + 72);
-        gridKeys_ = grid.Blocks.SharedKeys();
-    }
+    if (keyRows_) gridKeys_ = grid.Blocks.SharedKeys();
     // Per plane: the two masks, then right- and up-equality bits and a colour slot per cell.
     for (int d = 0; d < 3; ++d) {
         const std::size_t V = static_cast<std::size_t>(size_[(d + 2) % 3]);

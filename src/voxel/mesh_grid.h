@@ -1,12 +1,12 @@
 // Snapshot of a voxel grid prepared for greedy meshing: occupancy as 64-bit rows along each axis
 // (copied from the grid's occupancy bits), the colours, the occupied bounding box and the count
 // of visible faces. Colours come in one of three forms: one colour for the whole grid (known
-// from the grid, nothing copied), the 8-bit colour keys of the surface cells (every colour whole
-// 255ths), or the float colours of the surface cells (grids holding any other colour).
+// from the grid, nothing copied), the grid's own 8-bit colour keys (every colour whole 255ths:
+// shared, not copied, as the grid copies them before its next write while a snapshot holds
+// them; the owner lets go of them with DropGridKeys once the build is done), or the float
+// colours of the surface cells (grids holding any other colour).
 // Taken on the calling thread from the live grid, then read-only, so any number of worker jobs
-// may mesh planes of it at once (each with its own scratch). The grid's own colour keys are
-// shared, not copied (the grid copies them before its next write while the snapshot holds them):
-// the owner lets go of them with DropGridKeys once the build is done. Storage is kept between
+// may mesh planes of it at once (each with its own scratch). Storage is kept between
 // snapshots of one owner, so taking a snapshot of a model no larger than before allocates
 // nothing.
 #pragma once
@@ -110,8 +110,7 @@ private:
     // `below` the rows of layer z - 1, none for the first layer of the grid).
     void ScanLayer(const VoxelBlocks& blocks, int z, std::uint64_t* rows,
                    const std::uint64_t* below, Slab* slab) const;
-    // The surface cells of layer z and their colours (keys or floats), with more than one
-    // colour.
+    // The surface cells of layer z and their float colours (floatColors_).
     void SurfaceLayer(const VoxelBlocks& blocks, int z, const std::uint64_t* below,
                       const std::uint64_t* above, Slab& slab);
     void TakeSlab(const VoxelBlocks& blocks, Slab& slab);
@@ -127,9 +126,9 @@ private:
     template <class Emit>
     void MergeMaskKeyed(int axis, int s, int cellPlane, int normal, int rowFrom, int rowTo,
                         std::uint64_t* mask, std::uint64_t* work, Emit& emit) const;
-    // Merge on colour keys (keyRows_): each mask row's keys are gathered once, then compared
-    // with their right and upper neighbours without branches; the colour slot of a quad is its
-    // key.
+    // Merge on colour keys (keyRows_): each mask row's keys are read from the grid's keys once
+    // (across x and y gathered into the scratch), then compared with their right and upper
+    // neighbours without branches; the colour slot of a quad is its key.
     template <bool kSingleWord, int kAxis, class Emit>
     void MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, int rowTo,
                           std::uint64_t* mask, std::uint64_t* work, Emit& emit) const;
@@ -150,12 +149,8 @@ private:
     bool keyed_ = false;
     std::vector<std::uint32_t> keys_;  // per colour slot, when keyed_
     // Every colour of the grid is whole 255ths and there is more than one: a quad's colour slot
-    // is its key, and the planes across axis d read their keys in the order slice, row along
-    // v, column along u, so each mask row's keys lie side by side. Along z that is the grid's
-    // own order: gridKeys_ are the grid's keys, shared. axisKeys_[d] for x and y hold the key
-    // of every cell with a face across d in that order; their other entries are stale.
+    // is its key, read by the merges from the grid's own keys (gridKeys_, shared, not copied).
     bool keyRows_ = false;
-    ScratchArray<std::uint32_t> axisKeys_[2];
     std::shared_ptr<const std::vector<std::uint32_t>> gridKeys_;
     bool floatColors_ = false;  // colors_ holds the surface cells' float colours
     std::size_t exposed_ = 0;

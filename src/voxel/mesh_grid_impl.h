@@ -253,40 +253,58 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
                                 std::uint64_t* mask, std::uint64_t* work, Emit& emit) const {
     const int U = size_[(d + 1) % 3], V = size_[(d + 2) % 3];
     const int Wu = kSingleWord ? 1 : words_[d];
-    // The keys of the cells of slice cellPlane, row j (along v) after row, i (along u) within.
-    const std::uint32_t* planes = d == 2 ? gridKeys_->data() : axisKeys_[d].data();
-    const std::uint32_t* keys = planes + static_cast<std::size_t>(cellPlane) *
-                                             static_cast<std::size_t>(V) *
-                                             static_cast<std::size_t>(U);
-    const auto keyAt = [&](int i, int j) {
-        return keys[static_cast<std::size_t>(j) * static_cast<std::size_t>(U) +
-                    static_cast<std::size_t>(i)];
+    // The grid's key of cell (i, j) of slice cellPlane (i along u, j along v) lies i * du +
+    // j * dv after the slice's first: along z the rows of a slice are the grid's own rows, side
+    // by side; across x and y their keys are gathered, a row at a time.
+    const std::size_t X = static_cast<std::size_t>(size_.x);
+    const std::size_t XY = X * static_cast<std::size_t>(size_.y);
+    constexpr bool kRowsInPlace = d == 2;
+    const std::size_t ds = d == 0 ? 1 : d == 1 ? X : XY;
+    const std::size_t du = d == 0 ? X : d == 1 ? XY : 1;
+    const std::size_t dv = d == 0 ? XY : d == 1 ? 1 : X;
+    const std::uint32_t* keys = gridKeys_->data() + static_cast<std::size_t>(cellPlane) * ds;
+    const auto keyPtr = [&](int i, int j) {
+        return keys + static_cast<std::size_t>(i) * du + static_cast<std::size_t>(j) * dv;
     };
+    const auto keyAt = [&](int i, int j) { return *keyPtr(i, j); };
     const std::size_t rowWords = static_cast<std::size_t>(V) * Wu;
     std::uint64_t* right = work;          // bit i of row j: cells i and i + 1 match
     std::uint64_t* up = work + rowWords;  // bit i of row j: cells (i, j) and (i, j + 1) match
     if constexpr (kSingleWord) {
-        // Each mask row's keys side by side in the snapshot. Entries of cells outside the mask
-        // are stale (reads run up to four keys past a row) but every comparison is masked by
-        // the rows' bits.
+        // Each mask row's keys side by side: the grid's row along z, otherwise gathered into
+        // one of two row buffers (U + 8 keys each) after the bit rows. Keys of cells outside
+        // the mask are stale (reads run up to four keys past a row) but every comparison is
+        // masked by the rows' bits.
+        std::uint32_t* gathered = reinterpret_cast<std::uint32_t*>(work + 2 * rowWords);
+        const std::size_t gatheredRow = static_cast<std::size_t>(U) + 8;
         const auto rowAt = [&](int j) {
-            return reinterpret_cast<const unsigned char*>(keys + static_cast<std::size_t>(j) *
-                                                                     static_cast<std::size_t>(U));
+            if constexpr (kRowsInPlace)
+                return reinterpret_cast<const unsigned char*>(keys +
+                                                              static_cast<std::size_t>(j) * dv);
+            return reinterpret_cast<const unsigned char*>(
+                gathered + static_cast<std::size_t>(j & 1) * gatheredRow);
         };
         for (int j = rowFrom; j < rowTo; ++j) {
             const std::uint64_t row = mask[j];
             right[j] = 0;
             up[j] = 0;
-            // The keys were written by the snapshot, often on the other thread, and are seldom
-            // in this one's cache: the lines of the first and last face of the row after next
-            // are asked for now (a sphere with a colour per voxel builds 5-7 % faster).
+            // The grid's keys are seldom in this thread's cache: the lines of the first and last
+            // face of the row after next are asked for now (a sphere with a colour per voxel
+            // builds 5-7 % faster).
             if (j + 2 < rowTo && mask[j + 2]) {
                 const std::uint64_t ahead = mask[j + 2];
-                const unsigned char* keysAhead = rowAt(j + 2);
-                __builtin_prefetch(keysAhead + 4 * std::countr_zero(ahead));
-                __builtin_prefetch(keysAhead + 4 * (63 - std::countl_zero(ahead)));
+                __builtin_prefetch(keyPtr(std::countr_zero(ahead), j + 2));
+                __builtin_prefetch(keyPtr(63 - std::countl_zero(ahead), j + 2));
             }
             if (row == 0) continue;
+            if constexpr (!kRowsInPlace) {
+                std::uint32_t* to = gathered + static_cast<std::size_t>(j & 1) * gatheredRow;
+                const std::uint32_t* from = keys + static_cast<std::size_t>(j) * dv;
+                for (std::uint64_t b = row; b; b &= b - 1) {
+                    const std::size_t i = static_cast<std::size_t>(std::countr_zero(b));
+                    to[i] = from[i * du];
+                }
+            }
             const unsigned char* cur = rowAt(j);
             right[j] = bits::EqualKeysAt(cur, cur + 4, row & (row >> 1));
             if (j > rowFrom) up[j - 1] = bits::EqualKeysAt(rowAt(j - 1), cur, mask[j - 1] & row);
@@ -299,12 +317,9 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
             if ((ext | (up[j] & row)) == 0) {
                 // No face left in the row matches its right or upper neighbour (the usual case
                 // with a colour per voxel): every one is a quad of its own.
-                const unsigned char* keyRow = rowAt(j);
                 for (; row; row &= row - 1) {
                     const int i = std::countr_zero(row);
-                    std::uint32_t key;
-                    std::memcpy(&key, keyRow + 4 * i, 4);
-                    emit(i, j, 1, 1, key, s + 1, d, normal);
+                    emit(i, j, 1, 1, keyAt(i, j), s + 1, d, normal);
                 }
                 mask[j] = 0;
                 continue;
@@ -320,9 +335,7 @@ void MeshGrid::MergeMaskKeyRows(int s, int cellPlane, int normal, int rowFrom, i
                     mask[j + height] &= ~m;
                     ++height;
                 }
-                std::uint32_t key;
-                std::memcpy(&key, rowAt(j) + 4 * i, 4);
-                emit(i, j, width, height, key, s + 1, d, normal);
+                emit(i, j, width, height, keyAt(i, j), s + 1, d, normal);
             }
             mask[j] = 0;
         }
