@@ -328,7 +328,8 @@ bool MeshGrid::Take(const VoxelData& grid, const ForEach& forEach, int slabCells
     // time.
     static_assert(VoxelBlocks::kKeyPad >= 72);
     if (keyRows_) gridKeys_ = grid.Blocks.SharedKeys();
-    // Per plane: the two masks, then right- and up-equality bits and a colour slot per cell.
+    // Per plane: the two masks, then right- and up-equality bits and a colour slot per cell, or
+    // two rows of U + 8 keys (U + 8 words) for the keyed merges.
     for (int d = 0; d < 3; ++d) {
         const std::size_t V = static_cast<std::size_t>(size_[(d + 2) % 3]);
         const std::size_t rows = V * words_[d];
