@@ -2,7 +2,7 @@
 // the front and helpers from the back. A builder's buffers are then written by the same thread in
 // build after build (the owner the first planes and the first stretch of the mesh, its worker the
 // last), so their cache lines stay in that thread's cache instead of crossing between cores at
-// every build: 5-11 % of a build with a colour per cell (bench_voxel vs_bitwise). Lock-free;
+// every build: 6-10 % of a build with a colour per cell (bench_voxel vs_bitwise). Lock-free;
 // any number of threads may claim at once.
 #pragma once
 
@@ -18,6 +18,7 @@ public:
     // The next unclaimed item of [0, count), from the back with `fromBack`; `count` once every
     // item is taken. Every caller of one loop passes the same count.
     int Claim(int count, bool fromBack) {
+        if (count <= 0) return count;
         std::uint64_t v = taken_.load(std::memory_order_relaxed);
         for (;;) {
             const std::uint64_t front = v & 0xffffffffu, back = v >> 32;
